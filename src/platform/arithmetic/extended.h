@@ -8,15 +8,27 @@ namespace fret {
 // 16383 and a 64-bit significand whose top bit is the explicit integer bit.
 // Zero has exponent 0 and significand 0. Values are always normalised
 // (integer bit set) except zero; the program's values never come near the
-// format's own underflow or overflow.
+// format's own underflow or overflow. Should a result leave the range all
+// the same, it is what the x87 unit gives with its exceptions masked: a
+// denormal (exponent 0, integer bit clear), or an infinity (exponent 7FFFh,
+// significand 8000000000000000h).
 struct Extended {
     static constexpr int bias = 16383;
+    static constexpr std::uint16_t infinity_exponent = 0x7FFF;
+    static constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
 
     bool negative = false;
     std::uint16_t exponent = 0;
     std::uint64_t significand = 0;
 
     bool is_zero() const { return significand == 0; }
+    bool is_finite() const { return exponent != infinity_exponent; }
+    bool is_infinity() const { return exponent == infinity_exponent && significand == integer_bit; }
+    bool is_nan() const { return exponent == infinity_exponent && significand != integer_bit; }
+
+    Extended negated() const { return {!negative, exponent, significand}; }
+    Extended magnitude() const { return {false, exponent, significand}; }
+
     friend bool operator==(const Extended&, const Extended&) = default;
 };
 
@@ -24,7 +36,10 @@ struct Extended {
 // significand, to nearest with ties to even; conversions to single and double
 // round the same way (subnormal results included). Two engines stand behind
 // this interface, the x87 unit and a software one, and they give the same
-// bits for every operand.
+// bits for every operand: zeros of both signs, normal and denormal values,
+// infinities and NaNs (these follow the x87 unit's rules with the invalid
+// operation masked: the default NaN for an invalid operation, otherwise the
+// NaN operand made quiet).
 class ArithmeticEngine {
 public:
     virtual ~ArithmeticEngine() = default;
@@ -41,7 +56,9 @@ public:
     virtual Extended multiply(const Extended& a, const Extended& b) const = 0;
     virtual Extended divide(const Extended& a, const Extended& b) const = 0;
 
-    // -1, 0 or +1; zeros of either sign compare equal.
+    // -1, 0 or +1; zeros of either sign compare equal. A NaN operand makes
+    // the comparison unordered, reported as 0: callers that must tell
+    // unordered from equal test is_nan() first.
     virtual int compare(const Extended& a, const Extended& b) const = 0;
 
     // Rounding to the narrower formats; a result too large for the format
