@@ -114,16 +114,17 @@ bool KeyboardEvents::key_waiting() {
 }
 
 Key KeyboardEvents::read_key() {
-    for (;;) {
+    // The break check runs each time the editor looks for a key and finds
+    // none, so keys typed ahead are read before a later event takes effect.
+    while (!key_waiting()) {
         break_check();
-        if (!type_ahead_.empty()) {
-            const Key key = type_ahead_.front();
-            type_ahead_.pop_front();
-            return key;
-        }
+        if (!type_ahead_.empty()) break;
         screen_.present();
         source_.wait(*this);
     }
+    const Key key = type_ahead_.front();
+    type_ahead_.pop_front();
+    return key;
 }
 
 Key KeyboardEvents::wait_any_key() {
