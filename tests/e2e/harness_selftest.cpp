@@ -297,6 +297,37 @@ TEST(PtyTerminalScreen, ResizeReachesTheChildAndTheEmulator) {
     EXPECT_THROW(terminal.cell(31, 1), std::out_of_range);
 }
 
+TEST(PtyTerminalScreen, ScrollRegionsAndErasesAsAColourTerminalDoesThem) {
+    // What a full-screen program relies on: erasing paints the current
+    // background, and scrolling a region leaves the rows outside it alone.
+    PtyTerminal terminal(shell(
+        "printf '\\033[44m\\033[2J'; i=1; while [ $i -le 25 ]; do printf '\\033[%d;1Hrow %d' $i $i; i=$((i+1)); done;"
+        "printf '\\033[41m\\033[1;24r\\033[24;1H\\n\\033[2S\\033[r\\033[25;7H\\033[K'"));
+    ASSERT_EQ(terminal.wait_exit(), ExitStatus::exited_with(0));
+    const std::vector<std::string> rows = terminal.screen_rows();
+    EXPECT_EQ(rows[0], "row 4");
+    EXPECT_EQ(rows[20], "row 24");
+    EXPECT_EQ(rows[21], "");
+    EXPECT_EQ(rows[23], "");
+    EXPECT_EQ(rows[24], "row 25");
+    EXPECT_EQ(terminal.cell(1, 80).background, 1);   // erased in blue
+    EXPECT_EQ(terminal.cell(22, 1).background, 4);   // scrolled in under the red pen
+    EXPECT_EQ(terminal.cell(24, 80).background, 4);
+    EXPECT_EQ(terminal.cell(25, 6).background, 1);
+    EXPECT_EQ(terminal.cell(25, 7).background, 4);   // erased to the end of the line in red
+}
+
+TEST(PtyTerminalScreen, BoldBrightensOnlyWhereTheTerminalDoesSo) {
+    for (bool bright : {false, true}) {
+        TerminalOptions options = shell("printf '\\033[1;31mB'");
+        options.bold_is_bright = bright;
+        PtyTerminal terminal(options);
+        ASSERT_EQ(terminal.wait_exit(), ExitStatus::exited_with(0));
+        EXPECT_EQ(terminal.cell(1, 1).foreground, bright ? 12 : 4);
+        EXPECT_TRUE(terminal.cell(1, 1).bold);
+    }
+}
+
 // ---------------------------------------------------------------- input
 
 TEST(PtyTerminalInput, BytesArriveUntranslatedAndInBulk) {

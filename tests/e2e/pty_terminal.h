@@ -4,6 +4,19 @@
 // terminal (libvterm), so tests see the screen as a user would: characters,
 // colours, cursor, bell and alternate screen. Single-threaded: nothing happens
 // unless a test pumps (send, pump, wait_*).
+//
+//     PrinterPty printer;
+//     TerminalOptions options;                       // build/fret, 80x25
+//     options.environment["FRET_PRINTER"] = printer.device_path();
+//     PtyTerminal terminal(options);
+//     terminal.attach(printer);
+//     ASSERT_TRUE(terminal.wait_for_text(4, 1, "KORVANTIL VERSION 1.0"));
+//     EXPECT_EQ(terminal.cell(4, 1).background, 4);
+//     terminal.send("\r");
+//     ...
+//     EXPECT_EQ(terminal.wait_exit(), ExitStatus::exited_with(0));
+
+#include "terminal_colour.h"
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -30,25 +43,6 @@ using Timeout = std::chrono::milliseconds;
 
 // Generous: CI machines are slow, and a passing test never waits this long.
 inline constexpr Timeout default_timeout{10'000};
-
-// A colour as the program told the terminal, before any mapping.
-struct TerminalColour {
-    enum class Kind { terminal_default, indexed, rgb };
-    Kind kind = Kind::terminal_default;
-    int index = -1;  // for indexed colours, 0-255
-    int red = 0, green = 0, blue = 0;  // for rgb colours
-
-    friend bool operator==(const TerminalColour&, const TerminalColour&) = default;
-    friend std::ostream& operator<<(std::ostream&, const TerminalColour&);
-};
-
-// The PC text palette number (0-15) nearest to an RGB colour.
-int nearest_vga_colour(int red, int green, int blue);
-
-// The PC text palette number a terminal colour shows as: indexed 0-15 are the
-// ANSI colours (red is 1 there, 4 on the PC), 16-255 the xterm palette, and
-// the terminal's default colour is -1 because its look depends on the user.
-int vga_colour_of(const TerminalColour& colour);
 
 struct Cell {
     char32_t code_point = U' ';  // a never-written cell reads as a blank
@@ -110,6 +104,8 @@ struct TerminalOptions {
     // false: the child gets a session without a controlling terminal, so
     // /dev/tty cannot be opened.
     bool controlling_terminal = true;
+    // Bold turns ANSI colours 0-7 into 8-15, as on the Linux console.
+    bool bold_is_bright = false;
     // Adjusts the terminal's modes before the child starts (default: the
     // kernel's, which are cooked mode with echo).
     std::function<void(termios&)> initial_modes;
@@ -149,6 +145,7 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     std::string row_text(int row, bool trim_trailing_blanks = true) const;
+    std::vector<std::string> screen_rows(bool trim_trailing_blanks = true) const;
     Cell cell(int row, int column) const;  // 1-based; throws std::out_of_range outside
     Cursor cursor() const;
     int bell_count() const { return bells_; }
