@@ -17,18 +17,22 @@ struct NumericField {
     bool point = false;
 };
 
-// The widest field whose text always fits a NumberText: the fixed layout
-// takes at most integer + decimal places + 6 characters, the exponent form
-// decimal places + 8.
-inline constexpr int max_field_text_places = 10;
+// The longest text a field can give: the fixed layout takes at most
+// integer + decimal places + 6 characters ("%", 4 places over, the point),
+// the exponent form decimal places + 8.
+constexpr int longest_field_text(const NumericField& field) {
+    const int fixed = field.integer_places + field.decimal_places + 6;
+    const int exponent = field.decimal_places + 8;
+    return fixed > exponent ? fixed : exponent;
+}
 
 // The text a single gives in a numeric field: rounded to the decimal places,
 // blank fill on the left, a "0" before the point when a place is spare, a
 // sign that takes an integer place; "%" and the full layout for a number up
 // to 4 places too wide; "%" and the exponent form (sign place, one digit,
-// the decimal places, "E+dd") beyond that. For fields of at most
-// max_field_text_places places in all; the text of a wider field is cut at
-// the buffer's end (PictureField writes fields of any width).
+// the decimal places, "E+dd") beyond that. For fields whose longest text
+// fits a NumberText; the text of a wider field is cut at the buffer's end
+// (PictureField writes fields of any width).
 NumberText field_text(float value, const NumericField& field, const ArithmeticEngine& arithmetic);
 
 // The same for a field with a point, as in "##.###".

@@ -193,3 +193,29 @@ TEST(FieldTextBuffer, WideFieldsAreCutAtTheBuffer) {
 
 }  // namespace
 }  // namespace fret
+
+namespace fret {
+namespace {
+
+// The bound holds for every field whose text fits the buffer, and the
+// exponent form and the widest overflow layout reach it.
+TEST(FieldTextBuffer, TextsStayWithinTheLongestFieldText) {
+    const float values[] = {0.0f, -0.0004f, 5.0f, -9.9996f, 99999.9f, -99999.9f, 999999.5f, -1e30f, 3.4028235e38f, 1e-45f};
+    for (int integer = 0; integer <= 10; ++integer) {
+        for (int decimals = 0; decimals <= 8; ++decimals) {
+            for (const bool point : {false, true}) {
+                const NumericField field{integer, decimals, point};
+                if (longest_field_text(field) > 16) continue;
+                for (const float value : values) {
+                    EXPECT_LE(field_text(value, field, software_arithmetic()).length, longest_field_text(field));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(field_text(-1e30f, NumericField{0, 8, true}, software_arithmetic()).view(), "%-1.00000002E+30");
+    EXPECT_EQ(field_text(-99999.9f, NumericField{2, 3, true}, software_arithmetic()).length,
+              longest_field_text(NumericField{2, 3, true}));
+}
+
+}  // namespace
+}  // namespace fret

@@ -74,8 +74,9 @@ const ArithmeticEngine& software_arithmetic();
 const ArithmeticEngine* hardware_arithmetic();
 
 // Takes over the x87 control word for the run (64-bit precision, rounding to
-// nearest) and gives the old one back when it goes. Does nothing where there
-// is no x87 unit.
+// nearest, every exception masked) and gives the old one back when it goes.
+// Throws std::runtime_error should the unit not take the word (the old word
+// is then back in force). Does nothing where there is no x87 unit.
 class ArithmeticSession {
 public:
     ArithmeticSession();
