@@ -168,6 +168,42 @@ TEST(DecimalConversion, ExactTiesAtTheSixteenthDigit) {
     EXPECT_GT(raised, 0);
 }
 
+// The estimate depends only on the exponent and the top 8 significand bits,
+// and the scaling is monotonic within such a class of singles; so its two
+// ends bound every value of the class. Checked for every class, subnormal
+// singles included: the scaled value always lands where the digits need it.
+TEST(DecimalConversion, EstimateHoldsForEveryClassOfSingles) {
+    std::vector<std::uint32_t> ends;
+    for (std::uint32_t field = 1; field <= 254; ++field) {
+        for (std::uint32_t t = 0; t < 128; ++t) {
+            ends.push_back(field << 23 | t << 16);
+            ends.push_back(field << 23 | t << 16 | 0xFFFF);
+        }
+    }
+    for (int top = 0; top <= 22; ++top) {  // subnormal m with its top bit at `top`
+        for (std::uint32_t t = 128; t < 256; ++t) {
+            const int shift = top - 7;
+            if (shift >= 0) {
+                ends.push_back(t << shift);
+                ends.push_back(((t + 1) << shift) - 1);
+            } else if ((t & ((1u << -shift) - 1)) == 0) {
+                ends.push_back(t >> -shift);
+            }
+        }
+    }
+    int checked = 0;
+    for (const std::uint32_t bits : ends) {
+        const float value = single_from_bits(bits);
+        bool in_range = false;
+        test::literal_conversion(value, &in_range);
+        ASSERT_TRUE(in_range) << std::hex << bits;
+        check_against_references(value);
+        if (::testing::Test::HasFailure()) break;
+        ++checked;
+    }
+    EXPECT_GT(checked, 65000);
+}
+
 TEST(DecimalConversion, NonFiniteShowsAsTheLargestSingle) {
     const ArithmeticEngine& engine = software_arithmetic();
     const DigitString largest = decimal_conversion(single_from_bits(0x7F7FFFFF), engine);

@@ -113,8 +113,10 @@ struct Digits {
 
 // The program's decimal conversion of a finite non-zero single, step by step
 // with exact integers: the estimate, the products with the exact powers of
-// ten rounded to 64 bits, the correction, the 72-bit fraction.
-inline Digits literal_conversion(float value) {
+// ten rounded to 64 bits, the correction, the 72-bit fraction. in_range, when
+// given, tells whether the scaled value plus 922 x 2^-64 lay in [0.1, 1), as
+// the procedure needs.
+inline Digits literal_conversion(float value, bool* in_range = nullptr) {
     Positive x = magnitude_of(value);
     const int b = x.exponent + 16383;
     const int t = static_cast<int>(x.significand >> 56);
@@ -134,9 +136,11 @@ inline Digits literal_conversion(float value) {
         y = multiply_rounded(y, exact_power_of_ten(-1));
     }
     // y x 2^72 = significand x 2^(exponent + 9)
-    Wide128 fraction = static_cast<Wide128>(y.significand) << (y.exponent + 9);
-    fraction += static_cast<Wide128>(922) << 8;
     const Wide128 mask = (static_cast<Wide128>(1) << 72) - 1;
+    const bool fraction_fits = y.exponent >= -9 && y.exponent <= -1;
+    Wide128 fraction = fraction_fits ? static_cast<Wide128>(y.significand) << (y.exponent + 9) : 0;
+    fraction += static_cast<Wide128>(922) << 8;
+    if (in_range != nullptr) *in_range = fraction_fits && fraction <= mask && fraction * 10 > mask;
     std::string digits;
     for (int i = 0; i < 16; ++i) {
         fraction = (fraction & mask) * 10;
