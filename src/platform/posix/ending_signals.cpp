@@ -24,7 +24,7 @@ void run_restore_steps() noexcept {
     for (int i = count - 1; i >= 0; --i) steps[i].function(steps[i].context);
 }
 
-extern "C" void on_ending_signal(int signal_number) {
+void on_ending_signal(int signal_number) {
     run_restore_steps();
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
