@@ -195,7 +195,7 @@ std::vector<TerminalKind> setups() {
         c.colors = 16;
         s.push_back({"16 colours", c, Colours::sixteen});
     }
-    s.push_back({"tmux: no bce, no ech", terminfo("tmux-256color"), Colours::xterm_256});
+    s.push_back({"tmux", terminfo("tmux-256color"), Colours::xterm_256});
     s.push_back({"linux console", terminfo("linux"), Colours::eight, TerminalRenderer::Glyphs::utf8, false});
     s.push_back({"screen", terminfo("screen"), Colours::eight, TerminalRenderer::Glyphs::utf8, false});
     {
@@ -214,6 +214,9 @@ std::vector<TerminalKind> setups() {
         c.cuf.clear();
         c.cub.clear();
         c.cud1.clear();
+        c.cud.clear();
+        c.cuu.clear();
+        c.vpa.clear();
         c.indn.clear();
         s.push_back({"no bce, cup only", c, Colours::xterm_256});
     }

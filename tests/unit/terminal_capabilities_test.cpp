@@ -45,6 +45,13 @@ TEST(TerminalCapabilities, CursorShapeWithoutTheDatabasesWord) {
     EXPECT_EQ(TerminalCapabilities::load(-1, "screen").cursor_shape_control, CursorShapeControl::none);
 }
 
+TEST(TerminalCapabilities, TmuxErasesInTheCurrentBackground) {
+    const TerminalCapabilities c = TerminalCapabilities::load(-1, "tmux-256color");
+    EXPECT_TRUE(c.bce);
+    EXPECT_EQ(TerminalCapabilities::format(c.ech, 5), "\x1b[5X");
+    EXPECT_FALSE(TerminalCapabilities::load(-1, "screen").bce);
+}
+
 TEST(TerminalCapabilities, PaddingIsNotSent) {
     const TerminalCapabilities c = TerminalCapabilities::load(-1, "vt100");
     EXPECT_EQ(TerminalCapabilities::format(c.cup, 0, 0), "\x1b[1;1H");

@@ -102,6 +102,9 @@ TerminalCapabilities TerminalCapabilities::load(int fd, std::string_view termina
     const auto s = [](const char* name) { return without_padding(string_capability(name)); };
     c.cup = s("cup");
     c.hpa = s("hpa");
+    c.vpa = s("vpa");
+    c.cuu = s("cuu");
+    c.cud = s("cud");
     c.cuf = s("cuf");
     c.cub = s("cub");
     c.cuf1 = s("cuf1");
@@ -136,6 +139,14 @@ TerminalCapabilities TerminalCapabilities::load(int fd, std::string_view termina
     c.xenl = flag_capability("xenl");
     c.database_columns = number_capability("cols");
     c.database_lines = number_capability("lines");
+
+    // tmux fills erased and scrolled-in cells with the current background and
+    // takes ECH, though its database entries say neither (seen with tmux
+    // 3.3a); without them every scrolled row would be written in full.
+    if (type.starts_with("tmux")) {
+        c.bce = true;
+        if (c.ech.empty()) c.ech = "\x1b[%p1%dX";
+    }
 
     c.cursor_shape = s("Ss");
     c.cursor_shape_reset = s("Se");

@@ -35,7 +35,7 @@ struct TerminalCapabilities {
     std::string terminal_type;
 
     // cursor motion and scrolling
-    std::string cup, hpa, cuf, cub, cuf1, cub1, cud1, cr;
+    std::string cup, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cud1, cr;
     std::string csr, ind, indn, ri;
     // erasing and repeating
     std::string el, ech, clear, rep;

@@ -143,13 +143,25 @@ std::string TerminalRenderer::move_bytes(int row, int column) const {
     const auto consider = [&](const std::string& s) {
         if (s.find('\0') == std::string::npos && s.size() < best.size()) best = s;
     };
-    if (cursor_.row == row) consider(horizontal_bytes(row, cursor_.column, column));
-    // One row down: a line feed, except on the last row of the scroll region
-    // or the screen, where it would scroll.
-    if (row == cursor_.row + 1 && !caps_.cud1.empty() && region_ && cursor_.row != region_->second &&
-        cursor_.row < size_.rows) {
-        consider(caps_.cud1 + horizontal_bytes(row, cursor_.column, column));
+    if (cursor_.row == row) {
+        consider(horizontal_bytes(row, cursor_.column, column));
+        return best;
     }
+    const auto then_along = [&](std::string vertical) {
+        if (!vertical.empty()) consider(vertical + horizontal_bytes(row, cursor_.column, column));
+    };
+    then_along(TerminalCapabilities::format(caps_.vpa, row - 1));
+    // Relative moves stop at the scroll region's margins, and a line feed
+    // on the bottom margin (or the last row) scrolls: only moves that cross
+    // no margin are taken.
+    if (!region_) return best;
+    const auto [top, bottom] = *region_;
+    if (row > cursor_.row && (row <= bottom || cursor_.row > bottom)) {
+        if (row == cursor_.row + 1 && cursor_.row != bottom && cursor_.row < size_.rows) then_along(caps_.cud1);
+        then_along(TerminalCapabilities::format(caps_.cud, row - cursor_.row));
+    }
+    if (row < cursor_.row && (row >= top || cursor_.row < top))
+        then_along(TerminalCapabilities::format(caps_.cuu, cursor_.row - row));
     return best;
 }
 
