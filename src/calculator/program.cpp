@@ -47,6 +47,7 @@ public:
         if (!start_text.empty()) {
             console_.write(start_text);
             console_.write("\r\n");
+            screen_.present();
         }
         try {
             run_dialogue(statements_);
