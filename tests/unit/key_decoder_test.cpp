@@ -201,7 +201,8 @@ TEST(KeyDecoder, KittyKeys) {
         {"keypad 1 with Num Lock", "\x1b[57400;;49u", {key('1', 0x4F)}},
         {"keypad Enter", "\x1b[57414u", {key(0x0D, 0x1C)}},
         {"keypad Left", "\x1b[57417u", {scan_only(0x4B)}},
-        {"a release is no key", "\x1b[97;1:3u", {}},
+        {"a release is no key", "\x1b[97;1:3u\x1b[1;1:3A\x1b[3;1:3~", {}},
+        {"a repeat is a key", "\x1b[97;1:2u", {key('a', 0x1E)}},
         {"a media key is no PC key", "\x1b[57428u", {}},
     });
 }

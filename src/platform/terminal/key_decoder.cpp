@@ -416,6 +416,7 @@ private:
             return;  // every other private reply is swallowed too
         }
         if (marker != 0 || has_intermediates) return;
+        if (field(f, 1, 1, 1) == 3) return;  // a release, where kitty reports them
         switch (final) {
         case 'u': kitty_key(f, out); return;
         case '~': {
