@@ -172,6 +172,23 @@ TEST_F(PseudoTerminal, AKittyTerminalGetsTheProtocolFlagsPushed) {
     // From now on keys come as kitty sends them.
     type("\x1b[57362;5u");
     EXPECT_EQ(wait_for(keyboard, 1), std::vector<Keystroke>{ctrl_break});
+    // The end pops the flags again.
+    keyboard.finish();
+    EXPECT_EQ(terminal_received(4), "\x1b[<u");
+}
+
+TEST_F(PseudoTerminal, ThePopHandedToTheRendererIsNotSentTwice) {
+    TerminalKeyboard keyboard(slave_, {});
+    std::thread terminal([&] {
+        terminal_received(7);
+        type("\x1b[?0u\x1b[?62c");
+    });
+    EXPECT_TRUE(keyboard.start());
+    terminal.join();
+    EXPECT_EQ(terminal_received(6), "\x1b[>29u");
+    EXPECT_EQ(keyboard.hand_over_leave_bytes(), "\x1b[<u");
+    keyboard.finish();
+    EXPECT_EQ(terminal_received(1, 100ms), "");
 }
 
 TEST_F(PseudoTerminal, OtherTerminalsAnswerOnlyTheDeviceAttributes) {

@@ -83,6 +83,9 @@ TerminalKeyboard::~TerminalKeyboard() { finish(); }
 void TerminalKeyboard::finish() {
     if (finished_) return;
     finished_ = true;
+    if (!leave_.empty() && !leave_handed_over_) {
+        [[maybe_unused]] const ssize_t n = ::write(fd_, leave_.data(), leave_.size());
+    }
     if (signalled_input_) ::fcntl(fd_, F_SETFL, saved_flags_);
     ::sigaction(SIGIO, &previous_io_, nullptr);
     ::sigaction(SIGINT, &previous_interrupt_, nullptr);

@@ -54,11 +54,20 @@ public:
     // the first collect().
     bool start();
     bool keyboard_protocol() const { return !leave_.empty(); }
-    // The bytes that give the terminal back its keyboard mode; the renderer
-    // sends them before it leaves the alternate screen (set_keyboard_leave).
+    // The bytes that give the terminal back its keyboard mode (empty when
+    // nothing was pushed).
     std::string_view leave_bytes() const { return leave_; }
+    // The same, for the renderer to send as part of its leave string
+    // (TerminalRenderer::set_keyboard_leave), which also serves the signal
+    // handlers; finish() then leaves the pop to it.
+    std::string hand_over_leave_bytes() {
+        leave_handed_over_ = true;
+        return leave_;
+    }
 
-    // Puts the file status flags and the signal handlers back.
+    // Pops the keyboard protocol unless the renderer took that over (so call
+    // it before the renderer leaves the alternate screen), and puts the file
+    // status flags and the signal handlers back.
     void finish();
     // For signal handlers: puts the file status flags back (one fcntl(2)).
     void restore_from_signal() const noexcept;
@@ -85,6 +94,7 @@ private:
     std::vector<Keystroke> queued_;
     TerminalResizeListener* resize_listener_ = nullptr;
     std::string leave_;
+    bool leave_handed_over_ = false;
 };
 
 }  // namespace fret
