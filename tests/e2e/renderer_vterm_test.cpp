@@ -426,6 +426,32 @@ TEST(RendererOnEmulatedTerminal, LeavingGivesTheTerminalBack) {
     EXPECT_EQ(term.cell(24, 1).chars[0], U'A');
 }
 
+TEST(RendererOnEmulatedTerminal, AResizeRedrawsAtOnceWhileTheProgramWaits) {
+    const TerminalKind setup{"xterm-256color", terminfo("xterm-256color"), Colours::xterm_256};
+    EmulatedTerminal term(25, 80);
+    TerminalRenderer renderer(setup.caps, term, TerminalSize{80, 25});
+    ScreenModel model(80, 25);
+    model.blank_rows(1, 25, 0x43);
+    model.set_border(6);
+    model.set_cell(4, 1, Cell{'W', 0x43});
+    model.set_hardware_cursor(CursorPosition{4, 2});
+    model.set_cursor_shape(CursorShape::underline);
+    renderer.enter();
+    renderer.present(model);
+    // Nothing changes in the model; only the window does.
+    term.resize(30, 100);
+    renderer.resized(TerminalSize{100, 30});
+    EXPECT_TRUE(shows_model(term, model, setup));
+    term.resize(20, 50);
+    renderer.resized(TerminalSize{50, 20});
+    EXPECT_TRUE(shows_model(term, model, setup));
+    renderer.leave();
+    // After the end no frame is drawn any more.
+    const std::size_t before = term.written;
+    renderer.resized(TerminalSize{80, 25});
+    EXPECT_EQ(term.written, before);
+}
+
 TEST(RendererOnEmulatedTerminal, TheBellIsTheTerminalsBell) {
     EmulatedTerminal term(25, 80);
     TerminalRenderer renderer(terminfo("xterm-256color"), term, TerminalSize{80, 25});

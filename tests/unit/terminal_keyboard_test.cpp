@@ -164,7 +164,6 @@ TEST_F(PseudoTerminal, AKittyTerminalGetsTheProtocolFlagsPushed) {
     EXPECT_EQ(question, "\x1b[?u\x1b[c");
     EXPECT_EQ(terminal_received(6), "\x1b[>29u");
     EXPECT_TRUE(keyboard.keyboard_protocol());
-    EXPECT_EQ(keyboard.leave_bytes(), "\x1b[<u");
     // The key typed before the answer is not lost.
     Collected out;
     keyboard.collect(out);
@@ -186,7 +185,7 @@ TEST_F(PseudoTerminal, ThePopHandedToTheRendererIsNotSentTwice) {
     EXPECT_TRUE(keyboard.start());
     terminal.join();
     EXPECT_EQ(terminal_received(6), "\x1b[>29u");
-    EXPECT_EQ(keyboard.hand_over_leave_bytes(), "\x1b[<u");
+    EXPECT_EQ(keyboard.leave_bytes(), "\x1b[<u");
     keyboard.finish();
     EXPECT_EQ(terminal_received(1, 100ms), "");
 }

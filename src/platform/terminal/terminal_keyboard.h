@@ -55,19 +55,19 @@ public:
     bool start();
     bool keyboard_protocol() const { return !leave_.empty(); }
     // The bytes that give the terminal back its keyboard mode (empty when
-    // nothing was pushed).
-    std::string_view leave_bytes() const { return leave_; }
-    // The same, for the renderer to send as part of its leave string
+    // nothing was pushed), for the renderer's leave string
     // (TerminalRenderer::set_keyboard_leave), which also serves the signal
-    // handlers; finish() then leaves the pop to it.
-    std::string hand_over_leave_bytes() {
+    // handlers. Whoever takes them sends them: finish() then leaves the pop
+    // to them, since after the alternate screen is left a pop would go to
+    // the main screen's stack.
+    std::string_view leave_bytes() {
         leave_handed_over_ = true;
         return leave_;
     }
 
-    // Pops the keyboard protocol unless the renderer took that over (so call
-    // it before the renderer leaves the alternate screen), and puts the file
-    // status flags and the signal handlers back.
+    // Pops the keyboard protocol unless leave_bytes() handed that over (so
+    // call it before the renderer leaves the alternate screen), and puts the
+    // file status flags and the signal handlers back.
     void finish();
     // For signal handlers: puts the file status flags back (one fcntl(2)).
     void restore_from_signal() const noexcept;

@@ -375,6 +375,7 @@ void TerminalRenderer::present(ScreenModel& model) {
         full_redraw_ = true;
     }
     last_frame_ = clock_();
+    last_model_ = &model;
     if (!model.changed() && !full_redraw_) return;
     out_.clear();
     build_desired(model);
@@ -412,6 +413,7 @@ void TerminalRenderer::resized(TerminalSize size) {
     if (size.columns < 1 || size.rows < 1) return;
     pending_size_ = size;
     rebuild_leave_bytes();
+    if (entered_ && last_model_) present(*last_model_);
 }
 
 void TerminalRenderer::enter() {
@@ -439,6 +441,7 @@ void TerminalRenderer::leave() {
     if (!entered_) return;
     sink_.write(leave_bytes());
     entered_ = false;
+    last_model_ = nullptr;
 }
 
 void TerminalRenderer::set_keyboard_leave(std::string_view bytes) {

@@ -62,7 +62,9 @@ public:
     void present(ScreenModel& model) override;
     void output_progress(ScreenModel& model) override;
     void bell() override;
-    // The window changed size: the next frame redraws everything.
+    // The window changed size: everything is drawn again at once, from the
+    // model of the last frame (the program may be waiting for a key, with
+    // nothing changed in the model to bring a frame about).
     void resized(TerminalSize size) override;
 
     TerminalSize size() const { return pending_size_.value_or(size_); }
@@ -138,6 +140,7 @@ private:
     bool skip_bottom_right_ = false;
     bool full_redraw_ = true;
     std::chrono::steady_clock::time_point last_frame_{};
+    ScreenModel* last_model_ = nullptr;
     std::string out_;
 
     std::string keyboard_leave_;
