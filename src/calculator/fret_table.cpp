@@ -29,9 +29,15 @@ float next_remaining_length(float length, const ArithmeticEngine& arithmetic) {
     return arithmetic.to_single(arithmetic.subtract(x, quotient));
 }
 
+std::optional<float> next_fret_number(float fret_number, const ArithmeticEngine& arithmetic) {
+    const float next =
+        arithmetic.to_single(arithmetic.add(arithmetic.from_single(fret_number), arithmetic.from_single(1.0f)));
+    if (next == fret_number) return std::nullopt;
+    return next;
+}
+
 void run_fret_table(Statements& statements, float& scale_length, float fret_count) {
     const ArithmeticEngine& arithmetic = statements.arithmetic();
-    const Extended one = arithmetic.from_single(1.0f);
 
     statements.line(30);
     const float limit = fret_count;
@@ -49,11 +55,11 @@ void run_fret_table(Statements& statements, float& scale_length, float fret_coun
         print_row(printer_row, fret_number, scale_length, texts::printer_row_picture);
 
         statements.line(34);
-        const float next = arithmetic.to_single(arithmetic.add(arithmetic.from_single(fret_number), one));
-        // From 16,777,216 on, adding one no longer changes a single; the
-        // table ends with that fret's row instead of repeating it forever.
-        if (next == fret_number) break;
-        fret_number = next;
+        // A counter that stopped growing would repeat its row for ever: the
+        // table ends with that fret's row instead.
+        const std::optional<float> next = next_fret_number(fret_number, arithmetic);
+        if (!next) break;
+        fret_number = *next;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace fret {
 
 class ArithmeticEngine;
@@ -9,6 +11,10 @@ class Statements;
 // 17.835, the quotient and the difference kept in extended precision and
 // rounded to single once, at the store.
 float next_remaining_length(float length, const ArithmeticEngine& arithmetic);
+
+// The fret number after this one, or nothing once adding one no longer
+// changes it (from 16,777,216 on, a single's step is 2).
+std::optional<float> next_fret_number(float fret_number, const ArithmeticEngine& arithmetic);
 
 // The fret loop: for every fret from 1 to the fret count, the rule, then the
 // row on the screen and the same row on the printer. Leaves the last
