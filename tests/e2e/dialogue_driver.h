@@ -34,12 +34,15 @@ inline constexpr std::string_view ctrl_num_lock = "\x1b[57360;5u";      // pause
 
 inline constexpr std::string_view hit_any_key = "Hit any key to return to system";
 
-// "<message> in module FRET     at address 00LL:0001" for a statement of
-// script line `line`.
-inline std::string report(std::string_view message, int line) {
+// "<message> in module FRET     at address LLLL:SSSS" for statement
+// `statement` of script line `line`.
+inline std::string report(std::string_view message, int line, int statement = 1) {
     static const char digits[] = "0123456789ABCDEF";
-    std::string address = "0000:0001";
-    for (int i = 3; i >= 0; --i) address[static_cast<std::size_t>(3 - i)] = digits[(line >> (4 * i)) & 15];
+    std::string address = "0000:0000";
+    for (int i = 0; i < 4; ++i) {
+        address[static_cast<std::size_t>(i)] = digits[(line >> (4 * (3 - i))) & 15];
+        address[static_cast<std::size_t>(5 + i)] = digits[(statement >> (4 * (3 - i))) & 15];
+    }
     return std::string(message) + " in module FRET     at address " + address;
 }
 
