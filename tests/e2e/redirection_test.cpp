@@ -432,7 +432,7 @@ TEST(StandardInputRedirected, InputEndingBeforeALineEndIsReportedOnTheNormalScre
     int found = 0;
     for (int row = 1; row <= 25; ++row) {
         const std::string text = terminal.row_text(row);
-        if (text.rfind("Input past end of file in module FRET     at address ", 0) == 0) ++found;
+        if (text == "Input past end of file in module FRET     at address 0016:0001") ++found;
         else EXPECT_EQ(text, "") << "row " << row << "\n" << terminal.screen_dump();
     }
     EXPECT_EQ(found, 1) << terminal.screen_dump();

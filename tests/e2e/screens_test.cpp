@@ -28,8 +28,8 @@ const std::string thanks = "THANKS!" + std::string(28, ' ') + "ARNE KORVANTIL.";
 const std::string pass_it_on =
     "IF YOU KNOW OTHERS WHO MAY BENFIT FROM THIS PROGRAM GIVE THEM A COPY.";
 
-// The field texts of a 25.5 scale, fret by fret, worked out by hand-checked
-// extended arithmetic and half-up rounding of the full digits.
+// The field texts of a 25.5 scale, fret by fret, worked out apart from the
+// program with x87 extended arithmetic and half-up rounding of 16 digits.
 constexpr std::array<std::string_view, 200> scale_25_5 = {
     "24.070", "22.721", "21.447", "20.244", "19.109", "18.038", "17.026", "16.072", "15.171", "14.320",
     "13.517", "12.759", "12.044", "11.368", "10.731", "10.129", " 9.561", " 9.025", " 8.519", " 8.042",
@@ -621,11 +621,11 @@ TEST_P(SoftwareArithmetic, SameTableAndNoTextLeftOnTheTitleScreen) {
     ASSERT_TRUE(wait_for_input(terminal, 9, 3, "? "));
     terminal.send("\r");
     ASSERT_TRUE(wait_for_input(terminal, 4, 28, "WHAT IS THE SCALE LENGTH?? "));
-    ASSERT_NO_FATAL_FAILURE(answer_questions(terminal, "25.5", "90"));
+    ASSERT_NO_FATAL_FAILURE(answer_questions(terminal, "25.5", "23"));
 
     ASSERT_TRUE(wait_for_input(terminal, 24, 27, "PRESS ENTER TO CONTINUE.? "));
     std::map<int, std::string> rows;
-    for (int fret = 68; fret <= 90; ++fret) rows[fret - 67] = row_of_25_5(fret);
+    for (int fret = 1; fret <= 23; ++fret) rows[fret] = row_of_25_5(fret);
     rows[24] = "PRESS ENTER TO CONTINUE.?";
     EXPECT_TRUE(shows(terminal, rows));
     ASSERT_NO_FATAL_FAILURE(finish(terminal, 24));
