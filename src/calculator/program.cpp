@@ -32,7 +32,7 @@ public:
           print_(screen_channel_, printer_channel_, platform.arithmetic),
           keyboard_(platform.keys, screen_),
           keyboard_keys_(keyboard_),
-          redirected_keys_(platform.input ? *platform.input : no_input_),
+          redirected_keys_(platform.input ? *platform.input : no_input_, screen_),
           editor_(screen_, platform.redirection.input ? static_cast<EditorKeys&>(redirected_keys_)
                                                       : static_cast<EditorKeys&>(keyboard_keys_)),
           input_(screen_, editor_, platform.arithmetic),

@@ -1,6 +1,7 @@
 #include "input/editor_keys.h"
 
 #include "control/keyboard_events.h"
+#include "output/text_screen.h"
 #include "platform/standard_handles.h"
 
 namespace fret {
@@ -13,6 +14,7 @@ std::optional<Key> RedirectedEditorKeys::next_key() {
     constexpr std::uint8_t cr = 0x0D;
     constexpr std::uint8_t lf = 0x0A;
     for (;;) {
+        if (!input_.byte_ready()) screen_.present();
         const std::optional<std::uint8_t> byte = input_.read_byte();
         if (!byte) return std::nullopt;
         const bool follows_cr = after_cr_;

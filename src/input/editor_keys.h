@@ -8,6 +8,7 @@ namespace fret {
 
 class KeyboardEvents;
 class StandardInput;
+class TextScreen;
 
 // Where the line editor's keys come from: the keyboard, or a redirected
 // standard input read byte by byte through the same key table.
@@ -33,15 +34,17 @@ private:
 
 // Bytes of a redirected standard input. A text line here ends in LF, so CR,
 // LF and CR LF each end one line; every other byte goes through the key
-// table as it is. The editor never waits on it and runs no break check.
+// table as it is. The editor runs no break check on it; when the next byte
+// is not there yet, the screen is brought up to date before the read waits.
 class RedirectedEditorKeys final : public EditorKeys {
 public:
-    explicit RedirectedEditorKeys(StandardInput& input) : input_(input) {}
+    RedirectedEditorKeys(StandardInput& input, TextScreen& screen) : input_(input), screen_(screen) {}
     bool key_waiting() override { return true; }
     std::optional<Key> next_key() override;
 
 private:
     StandardInput& input_;
+    TextScreen& screen_;
     bool after_cr_ = false;
 };
 

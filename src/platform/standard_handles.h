@@ -28,6 +28,8 @@ public:
     virtual ~StandardInput() = default;
     // The next byte, or nothing at the end of the input.
     virtual std::optional<std::uint8_t> read_byte() = 0;
+    // Whether read_byte() would return at once (a byte or the end is there).
+    virtual bool byte_ready() { return true; }
 };
 
 }  // namespace fret

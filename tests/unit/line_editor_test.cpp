@@ -268,7 +268,7 @@ protected:
     EditedLine read(std::string_view input_bytes, Redirection redirection = {.input = true, .output = false}) {
         input.emplace(std::string(input_bytes));
         screen.emplace(model, display, redirection, &output);
-        keys.emplace(*input);
+        keys.emplace(*input, *screen);
         editor.emplace(*screen, *keys);
         return editor->read_line();
     }

@@ -1,6 +1,7 @@
 #include "platform/posix/file_handles.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace fret {
@@ -37,6 +38,12 @@ std::optional<std::uint8_t> FileStandardInput::read_byte() {
         at_end_ = true;
     }
     return std::nullopt;
+}
+
+bool FileStandardInput::byte_ready() {
+    if (at_end_) return true;
+    pollfd ready{fd_, POLLIN, 0};
+    return ::poll(&ready, 1, 0) != 0;
 }
 
 Redirection detect_redirection() {

@@ -27,6 +27,7 @@ class FileStandardInput final : public StandardInput {
 public:
     explicit FileStandardInput(int fd) : fd_(fd) {}
     std::optional<std::uint8_t> read_byte() override;
+    bool byte_ready() override;
 
 private:
     int fd_;
