@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -201,10 +203,28 @@ inline bool sleeping_in_poll(pid_t pid) {
 #endif
 }
 
+// Like PtyTerminal::wait_until, for a condition that can change while the
+// program writes nothing (its state in /proc): looks again every few
+// milliseconds instead of at each piece of output.
+inline testing::AssertionResult poll_until(PtyTerminal& terminal, const std::function<bool()>& condition,
+                                           std::string_view description, Timeout timeout = default_timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return testing::AssertionSuccess();
+        if (!terminal.running())
+            return testing::AssertionFailure() << "the program ended (" << terminal.status() << ") before "
+                                               << description << '\n' << terminal.screen_dump();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return testing::AssertionFailure() << "timed out waiting for " << description << '\n'
+                                               << terminal.screen_dump();
+        terminal.pump(std::chrono::milliseconds(10));
+    }
+}
+
 inline testing::AssertionResult wait_until_waiting_for_a_key(PtyTerminal& terminal,
                                                              Timeout timeout = default_timeout) {
-    return terminal.wait_until([&] { return sleeping_in_poll(terminal.pid()); },
-                               "the program waiting for a key", timeout);
+    return poll_until(terminal, [&] { return sleeping_in_poll(terminal.pid()); },
+                      "the program waiting for a key", timeout);
 }
 
 // The first wait of the title screen, typing at row 14, column 3.
