@@ -275,7 +275,7 @@ TEST(BreakEnding, TheExitWaitEndsOnlyWithAnOrdinaryKey) {
 
 // ---------------------------------------------------------------- signals
 
-enum class Moment { table_wait, long_table };
+enum class Moment { table_wait, long_table, exit_wait };
 
 struct EndingSignal {
     int signal;
@@ -284,8 +284,9 @@ struct EndingSignal {
 };
 
 std::string describe(const EndingSignal& ending) {
+    const char* moments[] = {" at the table's wait", " during a long table", " at the exit wait"};
     return std::string(sigabbrev_np(ending.signal)) + (ending.by_hang_up ? " by hang-up" : " by kill") +
-           (ending.moment == Moment::table_wait ? " at the table's wait" : " during a long table");
+           moments[static_cast<int>(ending.moment)];
 }
 
 // The program holds the printer (a serial line in raw mode) and the terminal
@@ -297,6 +298,7 @@ TEST(SignalEnding, TheTerminalAndThePrinterAreGivenBackAndTheSignalEndsTheProces
         {SIGHUP, Moment::table_wait, true},    {SIGHUP, Moment::long_table, true},
         {SIGSEGV, Moment::table_wait},         {SIGSEGV, Moment::long_table},
         {SIGABRT, Moment::table_wait},         {SIGQUIT, Moment::table_wait},
+        {SIGTERM, Moment::exit_wait},          {SIGHUP, Moment::exit_wait, true},
     };
     for (const EndingSignal& ending : endings) {
         SCOPED_TRACE(describe(ending));
@@ -304,12 +306,20 @@ TEST(SignalEnding, TheTerminalAndThePrinterAreGivenBackAndTheSignalEndsTheProces
         cook_output(printer);
         const std::string printer_modes = printer.modes();
         std::string terminal_modes;
-        TerminalOptions options = fret_options({{"FRET_PRINTER", printer.device_path()}});
+        // At the exit wait after a printer that timed out.
+        if (ending.moment == Moment::exit_wait) printer.stall();
+        TerminalOptions options = fret_options(
+            {{"FRET_PRINTER", printer.device_path()},
+             {"FRET_PRINTER_TIMEOUT", ending.moment == Moment::exit_wait ? "1" : "30"}});
         note_modes(options, terminal_modes);
         PtyTerminal terminal(options);
         terminal.attach(printer);
         ASSERT_TRUE(to_questions(terminal));
-        if (ending.moment == Moment::table_wait) {
+        if (ending.moment == Moment::exit_wait) {
+            ASSERT_TRUE(answer(terminal, "25.5", "3"));
+            ASSERT_TRUE(terminal.wait_for_text(5, 1, hit_any_key));
+            terminal.pump(300ms);
+        } else if (ending.moment == Moment::table_wait) {
             ASSERT_TRUE(answer(terminal, "25.5", "3"));
             ASSERT_TRUE(terminal.wait_for_text(4, 1, table_prompt));
             ASSERT_TRUE(terminal.wait_until(
@@ -318,7 +328,7 @@ TEST(SignalEnding, TheTerminalAndThePrinterAreGivenBackAndTheSignalEndsTheProces
             ASSERT_TRUE(answer(terminal, "99", "1000000"));
             ASSERT_TRUE(terminal.wait_until([&] { return printer.received().size() >= 1000; }, "40 printer rows"));
         }
-        ASSERT_FALSE(printer_processes_output(printer));
+        if (ending.moment != Moment::exit_wait) ASSERT_FALSE(printer_processes_output(printer));
         ASSERT_NE(terminal.termios_of_terminal(), terminal_modes) << "the terminal was never taken over";
 
         if (ending.by_hang_up)
