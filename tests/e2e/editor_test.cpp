@@ -525,32 +525,75 @@ TEST(LineEditorRows, ALineEndingInColumn80OnRow24ScrollsTheViewportFirst) {
     ASSERT_TRUE(wait_for_line(terminal, 23, std::string(frets_prompt) + answer, 24, 1));
     EXPECT_EQ(terminal.row_text(3), std::string(scale_prompt) + "25.5");
 
+    // The line went up with the screen, and the editor with it.
+    const LineStart moved_up{23, std::string(frets_prompt)};
+    terminal.send(keys::home);
+    terminal.send(keys::insert);
+    terminal.send("9");
+    ASSERT_TRUE(wait_for_edit(terminal, moved_up, "9" + answer, 1, CursorShape::block));
+    terminal.send(keys::backspace);
+    ASSERT_TRUE(wait_for_edit(terminal, moved_up, answer, 0, CursorShape::block));
+    terminal.send(keys::escape);
+    ASSERT_TRUE(wait_for_edit(terminal, moved_up, "", 0, CursorShape::underline));
+    EXPECT_EQ(terminal.row_text(22), "Redo from start");
+
+    // A line over rows 23 and 24 that ends in column 80 scrolls once more,
+    // the cursor again on row 24.
+    const std::string longer = answer + std::string(80, '0');
+    terminal.send(longer);
+    ASSERT_TRUE(wait_for_edit(terminal, LineStart{22, std::string(frets_prompt)}, longer, longer.size()));
+    EXPECT_EQ(terminal.row_text(2), std::string(scale_prompt) + "25.5");
+    EXPECT_EQ(terminal.row_text(21), "Redo from start");
+    EXPECT_EQ(terminal.row_text(25), "");
+
     terminal.send(keys::enter);
     EXPECT_TRUE(shows_worked_example_table(terminal));
 }
 
-TEST(LineEditorRows, EnterOnTheFirstRowOfATwoRowLineGoesOnFromItsSecondRow) {
+TEST(LineEditorRows, EnterAfterALineEndingInColumn80GoesOnBelowTheCursorsRow) {
+    PtyTerminal terminal(fret_options());
+    ASSERT_TRUE(reach_scale_question(terminal));
+    const std::string line = "25.5" + std::string(49, '0');  // columns 28 to 80
+    terminal.send(line);
+    ASSERT_TRUE(wait_for_edit(terminal, scale_question, line, 53));
+    ASSERT_EQ(terminal.cursor().row, 5);
+    terminal.send(keys::enter);
+    // The cursor stood on row 5: its line end goes to row 6, the blank line
+    // to row 7.
+    ASSERT_TRUE(wait_for_edit(terminal, LineStart{7, std::string(frets_prompt)}, "", 0));
+    EXPECT_EQ(terminal.row_text(4), std::string(scale_prompt) + line);
+    EXPECT_EQ(terminal.row_text(5), "");
+    EXPECT_EQ(terminal.row_text(6), "");
+    terminal.send("3\r");
+    EXPECT_TRUE(shows_worked_example_table(terminal));
+}
+
+TEST(LineEditorRows, EnterWithTheCursorOnTheLinesFirstRowGoesOnFromTheRowBelowIt) {
     struct Case {
         const char* what;
+        std::string line;
         std::string_view key;
         int times;
     };
-    for (const Case& c : {Case{"Home", keys::home, 1}, Case{"Left onto column 80", keys::left, 12}}) {
+    const std::string two_rows = "25.5" + std::string(60, '0');  // 53 on row 4, 11 on row 5
+    const std::string one_full_row = "25.5" + std::string(49, '0');  // columns 28 to 80
+    for (const Case& c : {Case{"Home in a line of two rows", two_rows, keys::home, 1},
+                          Case{"Left onto column 80 in a line of two rows", two_rows, keys::left, 12},
+                          Case{"Home in a line ending in column 80", one_full_row, keys::home, 1}}) {
         SCOPED_TRACE(c.what);
         PtyTerminal terminal(fret_options());
         ASSERT_TRUE(reach_scale_question(terminal));
-        const std::string line = "25.5" + std::string(60, '0');  // 53 on row 4, 11 on row 5
-        terminal.send(line);
-        ASSERT_TRUE(wait_for_edit(terminal, scale_question, line, 64));
+        terminal.send(c.line);
+        ASSERT_TRUE(wait_for_edit(terminal, scale_question, c.line, c.line.size()));
         for (int i = 0; i < c.times; ++i) terminal.send(c.key);
         ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor().row == 4; }, "the cursor on row 4"));
         terminal.send(keys::enter);
 
-        // The blank line before the second question goes from row 5 to row
-        // 6 and leaves the line's second row as it was.
+        // The line end goes to row 5, the blank line before the second
+        // question to row 6, leaving whatever the line had on row 5.
         ASSERT_TRUE(wait_for_edit(terminal, LineStart{6, std::string(frets_prompt)}, "", 0));
-        EXPECT_EQ(terminal.row_text(5), std::string(11, '0'));
-        EXPECT_EQ(terminal.row_text(4), std::string(scale_prompt) + line.substr(0, 53));
+        EXPECT_EQ(terminal.row_text(4), std::string(scale_prompt) + c.line.substr(0, 53));
+        EXPECT_EQ(terminal.row_text(5), c.line.size() > 53 ? c.line.substr(53) : "");
         EXPECT_EQ(terminal.row_text(7), "");
         terminal.send("3\r");
         EXPECT_TRUE(shows_worked_example_table(terminal));
@@ -597,6 +640,41 @@ TEST_F(AtTheFirstWait, CtrlTShowsAndHidesTheKeyLineAndTheClearKeepsIt) {
     ASSERT_TRUE(wait_for_cursor(terminal, 9, wait_column));
     EXPECT_EQ(terminal.row_text(25), "");
     EXPECT_EQ(terminal.bell_count(), 0);
+}
+
+TEST(LineEditorKeyLine, StaysOnRow25WhileTheTableScrolls) {
+    PtyTerminal terminal(fret_options());
+    ASSERT_TRUE(reach_scale_question(terminal));
+    terminal.send(keys::ctrl_t);
+    const std::string labels = "1       2       3       4       5       6       7       8       9       10";
+    ASSERT_TRUE(wait_for_row(terminal, 25, labels));
+    terminal.send("25.5\r30\r");
+    ASSERT_TRUE(wait_for_line(terminal, 24, std::string(table_wait_prompt), 24, 27));
+    EXPECT_TRUE(terminal.row_text(1).starts_with("FRET NUMBER 8 "));
+    EXPECT_TRUE(terminal.row_text(23).starts_with("FRET NUMBER 30 "));
+    EXPECT_EQ(terminal.row_text(25), labels);
+}
+
+TEST(LineEditorKeyLine, FortyColumnsWrapTheLineAtColumn40AndHaveFiveKeyCells) {
+    TerminalOptions options = fret_options();
+    options.environment["FRET_SCREEN"] = "40x25";
+    PtyTerminal terminal(options);
+    // The credit line takes two rows here, so the wait is on row 15.
+    const LineStart wait{15, "? "};
+    ASSERT_TRUE(wait_for_row(terminal, 14, "PRESS ENTER TO CONTINUE."));
+    ASSERT_TRUE(wait_for_cursor(terminal, 15, 3));
+    terminal.send(keys::ctrl_t);
+    ASSERT_TRUE(wait_for_row(terminal, 25, "1       2       3       4       5"));
+
+    terminal.send(digits(38));  // columns 3 to 40
+    ASSERT_TRUE(wait_for_line(terminal, 15, "? " + digits(38), 16, 1));
+    EXPECT_EQ(terminal.row_text(16), "");
+    terminal.send("x");
+    ASSERT_TRUE(wait_for_line(terminal, 16, "x", 16, 2));
+    terminal.send(keys::backspace);
+    terminal.send(keys::backspace);
+    ASSERT_TRUE(wait_for_line(terminal, 15, "? " + digits(37), 15, 40));
+    EXPECT_EQ(terminal.row_text(16), "");
 }
 
 // ---------------------------------------------------------------- other keys
@@ -677,6 +755,20 @@ TEST_F(AtTheFirstWait, KeysWithoutAnEditingActionRingOrDoNothing) {
         {"Ctrl-^", "\x1e", true},
         {"Ctrl-_", "\x1f", true},
         {"Ctrl-2", std::string_view("\0", 1), true},
+        {"Ctrl-Enter (kitty)", "\x1b[13;5u", false},
+        {"F11", "\x1b[23~", false},
+        // Keys with only a scan code that the table does not name.
+        {"Ctrl-Up", "\x1b[1;5A", false},
+        {"Ctrl-Down", "\x1b[1;5B", false},
+        {"Alt-Left", "\x1b[1;3D", false},
+        {"Ctrl-Ins", "\x1b[2;5~", false},
+        {"Ctrl-Del", "\x1b[3;5~", false},
+        {"keypad 5", "\x1b[E", false},
+        {"Alt-Backspace", "\x1b\x7f", false},
+        {"Alt-Enter", "\x1b\r", false},
+        {"Ctrl-Tab (kitty)", "\x1b[9;5u", false},
+        {"PrtSc alone (kitty)", "\x1b[57361u", false},
+        {"Shift-Up, which is Up", "\x1b[1;2A", true},
     };
     int bells = 0;
     for (const Case& c : cases) {

@@ -141,6 +141,8 @@ TEST(BreakInAnAnswer, CtrlCWritesTheRestOfTheLineThenBreak) {
          "? hello*Break*"},
         {"a question, a line of two rows", true, std::string(60, '7'),
          std::string(scale_prompt) + std::string(53, '7'), 5, std::string(7, '7') + "*Break*"},
+        {"a question, the line ending in column 80", true, std::string(53, '7'),
+         std::string(scale_prompt) + std::string(53, '7'), 5, "*Break*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,6 +320,7 @@ TEST(Pause, CtrlNumLockHoldsTheTableUntilAKeyThatIsNotTyped) {
         terminal.send(c.pause);
         ASSERT_TRUE(wait_until_still(terminal));
         EXPECT_TRUE(held_between_rows(terminal));
+        EXPECT_FALSE(terminal.cursor().visible);
         const auto held_at = fret_number(terminal.row_text(23));
         EXPECT_LT(held_at.value_or(long_table), long_table);
 
