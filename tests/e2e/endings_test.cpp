@@ -273,9 +273,29 @@ TEST(BreakEnding, TheExitWaitEndsOnlyWithAnOrdinaryKey) {
     }
 }
 
+// Keys typed while the printer held the program were typed before the
+// exit wait: they are thrown away, and the wait takes a key of its own.
+TEST(BreakEnding, TheExitWaitDiscardsKeysTypedBeforeIt) {
+    PrinterPty printer;
+    printer.stall();
+    PtyTerminal terminal(
+        fret_options({{"FRET_PRINTER", printer.device_path()}, {"FRET_PRINTER_TIMEOUT", "2"}}));
+    terminal.attach(printer);
+    ASSERT_TRUE(to_questions(terminal));
+    ASSERT_TRUE(answer(terminal, "25.5", "3"));
+    ASSERT_TRUE(terminal.wait_for_text(1, 1, screen_row(1, "24.070")));
+    terminal.send("abc\r");
+    ASSERT_TRUE(terminal.wait_for_text(5, 1, hit_any_key));
+    EXPECT_EQ(terminal.row_text(3), report("Device timeout", 0x21));
+    terminal.pump(1200ms);
+    EXPECT_TRUE(terminal.running()) << "a key typed before the exit wait ended it";
+    press_key_at_exit_wait(terminal);
+    EXPECT_EQ(ended(terminal), ExitStatus::exited_with(0));
+}
+
 // ---------------------------------------------------------------- signals
 
-enum class Moment { table_wait, long_table, exit_wait };
+enum class Moment { table_wait, long_table, stalled_printer, exit_wait };
 
 struct EndingSignal {
     int signal;
@@ -284,7 +304,8 @@ struct EndingSignal {
 };
 
 std::string describe(const EndingSignal& ending) {
-    const char* moments[] = {" at the table's wait", " during a long table", " at the exit wait"};
+    const char* moments[] = {" at the table's wait", " during a long table",
+                             " while a stalled printer holds the first row", " at the exit wait"};
     return std::string(sigabbrev_np(ending.signal)) + (ending.by_hang_up ? " by hang-up" : " by kill") +
            moments[static_cast<int>(ending.moment)];
 }
@@ -298,6 +319,7 @@ TEST(SignalEnding, TheTerminalAndThePrinterAreGivenBackAndTheSignalEndsTheProces
         {SIGHUP, Moment::table_wait, true},    {SIGHUP, Moment::long_table, true},
         {SIGSEGV, Moment::table_wait},         {SIGSEGV, Moment::long_table},
         {SIGABRT, Moment::table_wait},         {SIGQUIT, Moment::table_wait},
+        {SIGTERM, Moment::stalled_printer},    {SIGHUP, Moment::stalled_printer, true},
         {SIGTERM, Moment::exit_wait},          {SIGHUP, Moment::exit_wait, true},
     };
     for (const EndingSignal& ending : endings) {
@@ -306,11 +328,11 @@ TEST(SignalEnding, TheTerminalAndThePrinterAreGivenBackAndTheSignalEndsTheProces
         cook_output(printer);
         const std::string printer_modes = printer.modes();
         std::string terminal_modes;
-        // At the exit wait after a printer that timed out.
-        if (ending.moment == Moment::exit_wait) printer.stall();
+        // The exit wait comes after a printer that timed out.
+        if (ending.moment == Moment::exit_wait || ending.moment == Moment::stalled_printer) printer.stall();
         TerminalOptions options = fret_options(
             {{"FRET_PRINTER", printer.device_path()},
-             {"FRET_PRINTER_TIMEOUT", ending.moment == Moment::exit_wait ? "1" : "30"}});
+             {"FRET_PRINTER_TIMEOUT", ending.moment == Moment::exit_wait ? "1" : "120"}});
         note_modes(options, terminal_modes);
         PtyTerminal terminal(options);
         terminal.attach(printer);
@@ -319,6 +341,10 @@ TEST(SignalEnding, TheTerminalAndThePrinterAreGivenBackAndTheSignalEndsTheProces
             ASSERT_TRUE(answer(terminal, "25.5", "3"));
             ASSERT_TRUE(terminal.wait_for_text(5, 1, hit_any_key));
             terminal.pump(300ms);
+        } else if (ending.moment == Moment::stalled_printer) {
+            ASSERT_TRUE(answer(terminal, "25.5", "3"));
+            ASSERT_TRUE(terminal.wait_for_text(1, 1, screen_row(1, "24.070")));
+            terminal.pump(200ms);
         } else if (ending.moment == Moment::table_wait) {
             ASSERT_TRUE(answer(terminal, "25.5", "3"));
             ASSERT_TRUE(terminal.wait_for_text(4, 1, table_prompt));

@@ -8,14 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fret::e2e {
@@ -161,6 +164,8 @@ TEST(PrinterFailures, AtTheFirstRowTheReportEndsTheRunAfterOneKey) {
     const std::string stalled_modes = stalled.modes();
     const ScratchFile regular("already here\n");
     const std::string missing = "/tmp/fret-e2e-no-printer-" + std::to_string(::getpid());
+    const std::string fifo = "/tmp/fret-e2e-printer-pipe-" + std::to_string(::getpid());
+    int fifo_reader = -1;
 
     const std::vector<FirstRowFailure> cases{
         {"/dev/full", "Out of paper", [] { return std::string("/dev/full"); }},
@@ -185,6 +190,19 @@ TEST(PrinterFailures, AtTheFirstRowTheReportEndsTheRunAfterOneKey) {
          [&] { return regular.path(); },
          [&] { EXPECT_EQ(regular.contents(), "already here\n"); }},
         {"a directory", "Device unavailable", [] { return std::string("/tmp"); }},
+        {"a named pipe with a reader", "Device unavailable",
+         [&] {
+             ::unlink(fifo.c_str());
+             if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::system_error(errno, std::generic_category(), "mkfifo");
+             fifo_reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             return fifo;
+         },
+         [&] {
+             char byte;
+             EXPECT_LE(::read(fifo_reader, &byte, 1), 0) << "a byte went into the pipe";
+             ::close(fifo_reader);
+             ::unlink(fifo.c_str());
+         }},
     };
     for (const FirstRowFailure& failure : cases) {
         SCOPED_TRACE("printer: " + failure.name);
@@ -213,6 +231,34 @@ TEST(PrinterFailures, AtTheFirstRowTheReportEndsTheRunAfterOneKey) {
         EXPECT_EQ(terminal.screen_rows(), normal_screen);
         EXPECT_EQ(stalled.received(), "");
         failure.check_after();
+    }
+}
+
+// What the shell had on the terminal stays; a normal end adds nothing to it,
+// an end after a report adds the report line where the shell left off.
+TEST(PrinterFailures, TheReportFollowsWhatTheNormalScreenHeldBefore) {
+    for (const char* printer : {"/dev/null", "/dev/full"}) {
+        SCOPED_TRACE(std::string("printer ") + printer);
+        const bool fails = std::string(printer) == "/dev/full";
+        TerminalOptions options = fret_options({{"FRET_PRINTER", printer}});
+        options.command = {"/bin/sh", "-c", "printf '$ first\\n$ fret\\n'; exec \"$0\"", FRET_BINARY};
+        PtyTerminal terminal(options);
+        ASSERT_TRUE(to_questions(terminal));
+        ASSERT_TRUE(answer(terminal, "25.5", "3"));
+        if (fails) {
+            ASSERT_TRUE(terminal.wait_for_text(5, 1, hit_any_key));
+            press_key_at_exit_wait(terminal);
+        } else {
+            ASSERT_TRUE(finish_normally(terminal, 4));
+        }
+        EXPECT_EQ(ended(terminal), ExitStatus::exited_with(0));
+        std::vector<std::string> normal_screen(25);
+        normal_screen[0] = "$ first";
+        normal_screen[1] = "$ fret";
+        if (fails) normal_screen[2] = report("Out of paper", 0x21);
+        EXPECT_EQ(terminal.screen_rows(), normal_screen);
+        EXPECT_EQ(terminal.cursor().row, fails ? 4 : 3);
+        EXPECT_EQ(terminal.cursor().column, 1);
     }
 }
 
@@ -348,15 +394,21 @@ const std::string closing_screen_echo =
     "PRESS ENTER TO END.? \r\n";
 
 // To the printer reminder's wait, then the echo is switched on there; the
-// typed "x" shows once the key before it has been taken.
-testing::AssertionResult echo_on_at_the_printer_reminder(PtyTerminal& terminal) {
+// typed answer shows once the key before it has been taken.
+testing::AssertionResult echo_on_at_the_printer_reminder(PtyTerminal& terminal, const std::string& typed = "x") {
     if (auto shown = terminal.wait_for_text(14, 1, "? "); !shown) return shown;
     terminal.send("\r");
     if (auto shown = terminal.wait_for_text(12, 1, "? "); !shown) return shown;
     terminal.send("\r");
     if (auto shown = terminal.wait_for_text(9, 1, "? "); !shown) return shown;
-    terminal.send(std::string(ctrl_print_screen) + "x");
-    if (auto shown = terminal.wait_for_text(9, 1, "? x"); !shown) return shown;
+    terminal.send(std::string(ctrl_print_screen) + typed);
+    // The answer's end, wherever it wrapped to.
+    const std::size_t on_row = (2 + typed.size() - 1) / 80;
+    const std::size_t column = (2 + typed.size() - 1) % 80 + 1;
+    if (auto shown = terminal.wait_for_text(9 + static_cast<int>(on_row), static_cast<int>(column),
+                                            typed.substr(typed.size() - 1));
+        !shown)
+        return shown;
     terminal.send("\r");
     return terminal.wait_for_text(4, 1, "WHAT IS THE SCALE LENGTH?? ");
 }
@@ -387,6 +439,32 @@ TEST(PrinterEcho, CopiesPromptsAnswersAndScreenRowsSoEachFretIsPrintedTwice) {
     ASSERT_TRUE(finish_normally(terminal, 4));
     EXPECT_EQ(ended(terminal), ExitStatus::exited_with(0));
     EXPECT_EQ(printer.received(), through_table + "\r\n" + closing_screen_echo);
+}
+
+// The printer's own line width: after the 80th character on paper comes a
+// line end of its own, whatever the screen shows; the answer's line end
+// then gives a line end of its own too.
+TEST(PrinterEcho, LongLinesAreEndedOnPaperAfterEightyCharacters) {
+    struct Case {
+        std::size_t length;
+        std::string on_paper;
+    };
+    const std::string eighty(80, 'L');
+    for (const Case& c : std::vector<Case>{
+             {79, std::string(79, 'L') + "\r\n"},
+             {80, eighty + "\r\n\r\n"},
+             {170, eighty + "\r\n" + eighty + "\r\n" + std::string(10, 'L') + "\r\n"},
+         }) {
+        SCOPED_TRACE("an answer of " + std::to_string(c.length) + " characters");
+        PrinterPty printer;
+        PtyTerminal terminal(fret_options({{"FRET_PRINTER", printer.device_path()}}));
+        terminal.attach(printer);
+        ASSERT_TRUE(echo_on_at_the_printer_reminder(terminal, std::string(c.length, 'L')));
+        const std::string expected = c.on_paper + "\r\n\r\n\r\nWHAT IS THE SCALE LENGTH?? ";
+        ASSERT_TRUE(printer.wait_for_bytes(expected.size()));
+        terminal.pump(100ms);
+        EXPECT_EQ(printer.received(), expected);
+    }
 }
 
 TEST(PrinterEcho, BreakAndTheExitWaitNeverReachThePrinter) {
