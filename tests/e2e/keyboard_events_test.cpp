@@ -141,8 +141,6 @@ TEST(BreakInAnAnswer, CtrlCWritesTheRestOfTheLineThenBreak) {
          "? hello*Break*"},
         {"a question, a line of two rows", true, std::string(60, '7'),
          std::string(scale_prompt) + std::string(53, '7'), 5, std::string(7, '7') + "*Break*"},
-        {"a question, the line ending in column 80", true, std::string(53, '7'),
-         std::string(scale_prompt) + std::string(53, '7'), 5, "*Break*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,6 +169,22 @@ TEST(BreakInAnAnswer, CtrlCWritesTheRestOfTheLineThenBreak) {
         EXPECT_EQ(terminal.termios_of_terminal(), modes);
         EXPECT_TRUE(row_reading(terminal, "*Break*")) << terminal.screen_dump();
     }
+}
+
+TEST(BreakInAnAnswer, CtrlCInALineEndingInColumn80BreaksOnTheNextRow) {
+    PtyTerminal terminal(fret_options());
+    ASSERT_TRUE(reach_scale_question(terminal));
+    const std::string line(53, '7');  // columns 28 to 80
+    terminal.send(line);
+    terminal.send(keys::home);
+    ASSERT_TRUE(wait_for_edit(terminal, scale_question, line, 0));
+    terminal.send(keys::ctrl_c);
+    ASSERT_TRUE(terminal.wait_for_screen_text(exit_wait_text));
+    EXPECT_EQ(terminal.row_text(scale_question_row), std::string(scale_prompt) + line)
+        << "the typed line lost its last character";
+    EXPECT_EQ(terminal.row_text(5), "*Break*");
+    EXPECT_EQ(terminal.row_text(6), exit_wait_text);
+    end_the_exit_wait(terminal);
 }
 
 // ---------------------------------------------------------------- SIGINT
@@ -270,6 +284,18 @@ TEST(TypeAhead, KeysTypedDuringTheTableWaitForTheNextInput) {
     EXPECT_EQ(terminal.wait_exit(), ExitStatus::exited_with(0));
 }
 
+TEST(TypeAhead, AnswersTypedAheadCarryOverFromOneInputToTheNext) {
+    PtyTerminal terminal(fret_options());
+    ASSERT_TRUE(reach_first_wait(terminal));
+    // Three waits, both questions and the wait after the table, in one go.
+    terminal.send("\r\r\r25.5\r3\rok");
+    ASSERT_TRUE(wait_for_row(terminal, 1, fret_row(1, "24.070")));
+    ASSERT_TRUE(wait_for_row(terminal, 2, fret_row(2, "22.721")));
+    ASSERT_TRUE(wait_for_row(terminal, 3, fret_row(3, "21.447")));
+    ASSERT_TRUE(wait_for_line(terminal, 4, std::string(table_wait_prompt) + "ok", 4, 29));
+    EXPECT_EQ(terminal.row_text(5), "");
+}
+
 TEST(TypeAhead, CtrlCTypedDuringTheTableBreaksAtTheWaitAfterWhatCameBeforeIt) {
     PtyTerminal terminal(fret_options());
     ASSERT_TRUE(start_table(terminal, long_table));
@@ -360,13 +386,22 @@ TEST(Pause, CtrlNumLockHoldsTheTableUntilAKeyThatIsNotTyped) {
 TEST(Pause, CtrlBreakWhilePausedOnlyResumes) {
     PtyTerminal terminal(fret_options());
     ASSERT_TRUE(start_table(terminal, long_table));
-    for (std::string_view resume : {keys::ctrl_pause, keys::ctrl_scroll_lock}) {
-        SCOPED_TRACE(resume.substr(1));
+    struct Resume {
+        const char* what;
+        std::string_view key;  // empty: SIGINT
+    };
+    for (const Resume& resume : {Resume{"Ctrl+Pause", keys::ctrl_pause},
+                                 Resume{"Ctrl+ScrollLock", keys::ctrl_scroll_lock}, Resume{"SIGINT", ""},
+                                 Resume{"Ctrl+PrintScreen", "\x1b[57361;5u"}}) {
+        SCOPED_TRACE(resume.what);
         terminal.send(keys::ctrl_num_lock);
         ASSERT_TRUE(wait_until_still(terminal));
         ASSERT_TRUE(held_between_rows(terminal));
         const std::size_t before = terminal.output().size();
-        terminal.send(resume);
+        if (resume.key.empty())
+            terminal.signal(SIGINT);
+        else
+            terminal.send(resume.key);
         ASSERT_TRUE(goes_on(terminal, before));
     }
     const LineStart table_wait{24, std::string(table_wait_prompt)};
