@@ -307,9 +307,11 @@ void LineEditor::word_right() {
 }
 
 // What the cursor passes over at Ctrl-C and at the end of a redirected input,
-// so that the report that follows starts after the line.
+// so that the report that follows starts after the line (on the next row
+// when the line ends in the last column).
 void LineEditor::write_rest_of_line() {
-    move_cursor_to(line_.size());
+    position_ = line_.size();
+    move_to(position_);
     if (draws_) screen_.sync_hardware_cursor();
 }
 

@@ -236,6 +236,15 @@ TEST_F(LineEditorTest, CtrlCWritesTheRestOfTheLineAndBreaks) {
     EXPECT_FALSE(screen.editor_mode());
 }
 
+TEST_F(LineEditorTest, CtrlCAfterALineEndingInTheLastColumnPutsTheBreakOnTheNextRow) {
+    screen.write_text("WHAT IS THE SCALE LENGTH?? ");
+    paste(characters(std::string(53, '5')));
+    press({scan_key(home), character(3)});
+    EXPECT_THROW(editor.read_line(), RuntimeError);
+    EXPECT_EQ(model.hardware_cursor(), (CursorPosition{2, 1}));
+    EXPECT_EQ(row_text(model, 1), "WHAT IS THE SCALE LENGTH?? " + std::string(53, '5'));
+}
+
 TEST_F(LineEditorTest, ABreakRequestWhileWaitingBreaks) {
     screen.write_text("? ");
     press(character('a'));
