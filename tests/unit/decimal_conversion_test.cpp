@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output/decimal_conversion.h"
+#include "unit/support/engines.h"
 #include "unit/support/exact_numbers.h"
 
 namespace fret {
@@ -17,11 +18,7 @@ using test::single_from_bits;
 
 Digits digits_of(const DigitString& d) { return {std::string(d.view()), d.exponent}; }
 
-std::vector<const ArithmeticEngine*> engines() {
-    std::vector<const ArithmeticEngine*> all{&software_arithmetic()};
-    if (const ArithmeticEngine* x87 = hardware_arithmetic()) all.push_back(x87);
-    return all;
-}
+using testing::every_engine;
 
 // How far the procedure may stray from the exact value, in units of the 16th
 // digit: at most six roundings of about 2^-64 each (two table constants, two
@@ -35,7 +32,7 @@ enum class Case { plain, near_boundary_same, near_boundary_different, exact_tie_
 Case check_against_references(float value) {
     ArithmeticSession session;
     const Digits literal = test::literal_conversion(value);
-    for (const ArithmeticEngine* engine : engines()) {
+    for (const ArithmeticEngine* engine : every_engine()) {
         const DigitString d = decimal_conversion(value, *engine);
         EXPECT_EQ(digits_of(d), literal) << engine->name() << " " << value;
         EXPECT_EQ(d.sign, std::signbit(value) ? '-' : ' ');
@@ -61,7 +58,7 @@ Case check_against_references(float value) {
 }
 
 TEST(DecimalConversion, Zero) {
-    for (const ArithmeticEngine* engine : engines()) {
+    for (const ArithmeticEngine* engine : every_engine()) {
         for (const float zero : {0.0f, -0.0f}) {
             const DigitString d = decimal_conversion(zero, *engine);
             EXPECT_EQ(d.sign, ' ');
@@ -89,7 +86,7 @@ TEST(DecimalConversion, KnownDigitStrings) {
         {0x4B7FFFFF, ' ', "16777215", 0},                // 2^24 - 1
         {0x3727C5AC, ' ', "9999999747378752", -21},      // 0.00001
     };
-    for (const ArithmeticEngine* engine : engines()) {
+    for (const ArithmeticEngine* engine : every_engine()) {
         ArithmeticSession session;
         for (const Known& k : known) {
             const DigitString d = decimal_conversion(single_from_bits(k.bits), *engine);
@@ -154,7 +151,7 @@ TEST(DecimalConversion, ExactTiesAtTheSixteenthDigit) {
                 ++cut;
             }
             ArithmeticSession session;
-            for (const ArithmeticEngine* engine : engines()) {
+            for (const ArithmeticEngine* engine : every_engine()) {
                 EXPECT_EQ(digits_of(decimal_conversion(value, *engine)), literal) << engine->name() << " " << value;
             }
             check_against_references(value);

@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "output/free_format.h"
+#include "unit/support/engines.h"
 #include "unit/support/exact_numbers.h"
 
 namespace fret {
 namespace {
 
-std::vector<const ArithmeticEngine*> engines() {
-    std::vector<const ArithmeticEngine*> all{&software_arithmetic()};
-    if (const ArithmeticEngine* x87 = hardware_arithmetic()) all.push_back(x87);
-    return all;
-}
+using testing::every_engine;
 
 struct FreeFormatCase {
     float value;
@@ -28,7 +25,7 @@ protected:
 };
 
 TEST_P(FreeFormat, Text) {
-    for (const ArithmeticEngine* engine : engines()) {
+    for (const ArithmeticEngine* engine : every_engine()) {
         EXPECT_EQ(free_format(GetParam().value, *engine).view(), GetParam().text)
             << engine->name() << " " << GetParam().value;
     }
@@ -100,7 +97,7 @@ TEST(FreeFormatFretNumber, WholeNumbersUpToTheCounterLimit) {
     for (std::uint32_t n = 16777000; n <= 16777216; ++n) numbers.push_back(n);
     std::mt19937 random(5);
     for (int i = 0; i < 20000; ++i) numbers.push_back(1 + random() % 16777216);
-    for (const ArithmeticEngine* engine : engines()) {
+    for (const ArithmeticEngine* engine : every_engine()) {
         for (const std::uint32_t n : numbers) {
             ASSERT_EQ(free_format(static_cast<float>(n), *engine).view(), expected_fret_number(n)) << engine->name();
         }

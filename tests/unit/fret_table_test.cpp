@@ -4,19 +4,16 @@
 #include <cstdint>
 
 #include "calculator/fret_table.h"
+#include "unit/support/engines.h"
 #include "platform/arithmetic/extended.h"
 
 namespace fret {
 namespace {
 
-std::vector<const ArithmeticEngine*> engines() {
-    std::vector<const ArithmeticEngine*> all{&software_arithmetic()};
-    if (const ArithmeticEngine* hardware = hardware_arithmetic()) all.push_back(hardware);
-    return all;
-}
+using testing::every_engine;
 
 TEST(FretTable, TheRuleGivesTheWorkedExampleOnEveryEngine) {
-    for (const ArithmeticEngine* arithmetic : engines()) {
+    for (const ArithmeticEngine* arithmetic : every_engine()) {
         float length = 25.5f;
         for (std::uint32_t bits : {0x41C08FD3u, 0x41B5C3D5u, 0x41AB92D0u}) {
             length = next_remaining_length(length, *arithmetic);
@@ -26,7 +23,7 @@ TEST(FretTable, TheRuleGivesTheWorkedExampleOnEveryEngine) {
 }
 
 TEST(FretTable, TheCounterStopsGrowingAtTwoToTheTwentyFourth) {
-    for (const ArithmeticEngine* arithmetic : engines()) {
+    for (const ArithmeticEngine* arithmetic : every_engine()) {
         EXPECT_EQ(next_fret_number(1.0f, *arithmetic), 2.0f);
         EXPECT_EQ(next_fret_number(16777215.0f, *arithmetic), 16777216.0f);
         EXPECT_EQ(next_fret_number(16777216.0f, *arithmetic), std::nullopt);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/runtime_error.h"
+#include "unit/support/engines.h"
 #include "input/input_items.h"
 #include "unit/support/exact_numbers.h"
 
@@ -12,11 +13,7 @@ namespace {
 
 using test::bits_of;
 
-std::vector<const ArithmeticEngine*> engines() {
-    std::vector<const ArithmeticEngine*> all{&software_arithmetic()};
-    if (const ArithmeticEngine* x87 = hardware_arithmetic()) all.push_back(x87);
-    return all;
-}
+using testing::every_engine;
 
 enum class Outcome { stored, refused, overflow, type_mismatch };
 
@@ -65,7 +62,7 @@ protected:
 
 TEST_P(SingleItem, Answer) {
     const SingleCase& c = GetParam();
-    for (const ArithmeticEngine* engine : engines()) {
+    for (const ArithmeticEngine* engine : every_engine()) {
         const Answer a = answer(c.line, ItemKind::single, *engine);
         EXPECT_EQ(a.outcome, c.outcome) << "\"" << c.line << "\" gave " << a << " on " << engine->name();
         if (c.outcome == Outcome::stored) {
@@ -199,7 +196,7 @@ TEST(InputItems, ShortDecimalTextsReadAsTheirNearestSingle) {
             const double exact = std::stod(line);
             if (exact >= 3.4028235e38) continue;
             const float expected = static_cast<float>(exact);
-            for (const ArithmeticEngine* engine : engines()) {
+            for (const ArithmeticEngine* engine : every_engine()) {
                 const auto values = read_items(line, kinds, *engine);
                 ASSERT_TRUE(values.has_value()) << line;
                 ASSERT_EQ(bits_of((*values)[0].single), bits_of(expected)) << line << " on " << engine->name();

@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "output/picture_field.h"
+#include "unit/support/engines.h"
 
 namespace fret {
 namespace {
 
-std::vector<const ArithmeticEngine*> engines() {
-    std::vector<const ArithmeticEngine*> all{&software_arithmetic()};
-    if (const ArithmeticEngine* x87 = hardware_arithmetic()) all.push_back(x87);
-    return all;
-}
+using testing::every_engine;
 
 // Records every byte written to it; a line end shows as "\n".
 class RecordingChannel : public Channel {
@@ -48,7 +45,7 @@ protected:
 
 // The field "##.###" of the fret table.
 TEST_P(FieldText, TwoIntegerPlacesThreeDecimals) {
-    for (const ArithmeticEngine* engine : engines()) {
+    for (const ArithmeticEngine* engine : every_engine()) {
         EXPECT_EQ(field_text(GetParam().value, 2, 3, *engine).view(), GetParam().text)
             << engine->name() << " " << GetParam().value;
     }
@@ -109,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PictureField, WritesTheFretRowsField) {
     ArithmeticSession session;
-    for (const ArithmeticEngine* engine : engines()) {
+    for (const ArithmeticEngine* engine : every_engine()) {
         for (const auto& [picture, expected] : {std::pair{"     ##.###", "     24.070"}, std::pair{"    ##.###", "    24.070"}}) {
             RecordingChannel channel;
             PictureField field;
