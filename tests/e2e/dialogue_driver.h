@@ -229,8 +229,8 @@ private:
 
 // ---------------------------------------------------------------- exit statuses
 
-// Every status a test saw, with the signal the test sent (0: none, or one
-// the program must survive such as SIGINT).
+// Every status a test saw, with the signal the test sent to end the program
+// (0 for none; SIGINT is the break, which the program ends by itself).
 struct SeenStatus {
     std::string test;
     ExitStatus status;
@@ -252,16 +252,15 @@ inline ExitStatus ended(PtyTerminal& terminal, int ending_signal = 0) {
     return status;
 }
 
-// At the end of the test program: no run ended otherwise than with 0,
-// unless by the very signal its test sent.
+// At the end of the test program, over every run seen: each ended with 0,
+// or was killed by the very signal its test sent to end it.
 class EveryStatusIsZeroOrTheSignal : public testing::Environment {
 public:
     void TearDown() override {
         for (const SeenStatus& seen : seen_statuses()) {
-            const bool by_its_signal =
-                seen.ending_signal != 0 && seen.status == ExitStatus::killed_by(seen.ending_signal);
-            EXPECT_TRUE(seen.status == ExitStatus::exited_with(0) || by_its_signal)
-                << seen.test << ": the program " << seen.status;
+            const ExitStatus expected = seen.ending_signal != 0 ? ExitStatus::killed_by(seen.ending_signal)
+                                                                : ExitStatus::exited_with(0);
+            EXPECT_EQ(seen.status, expected) << seen.test;
         }
     }
 };

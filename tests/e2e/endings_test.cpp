@@ -187,7 +187,7 @@ TEST(BreakEnding, SigintDuringALongTableBreaksBeforeTheNextStatement) {
     }
 
     press_key_at_exit_wait(terminal);
-    EXPECT_EQ(ended(terminal, SIGINT), ExitStatus::exited_with(0));
+    EXPECT_EQ(ended(terminal), ExitStatus::exited_with(0));
     EXPECT_EQ(printer.received(), paper) << "printer bytes after the break";
     expect_terminal_given_back(terminal, terminal_modes);
     EXPECT_EQ(terminal.row_text(1), "*Break*");
@@ -218,7 +218,7 @@ TEST(BreakEnding, SigintWhileThePrinterIsStalledLetsTheRowFinishFirst) {
     EXPECT_EQ(terminal.row_text(2), "*Break*");
     EXPECT_EQ(printer.received(), printer_row(1, "24.070"));
     press_key_at_exit_wait(terminal);
-    EXPECT_EQ(ended(terminal, SIGINT), ExitStatus::exited_with(0));
+    EXPECT_EQ(ended(terminal), ExitStatus::exited_with(0));
     EXPECT_EQ(printer.received(), printer_row(1, "24.070"));
 }
 
@@ -266,7 +266,7 @@ TEST(BreakEnding, TheExitWaitEndsOnlyWithAnOrdinaryKey) {
         EXPECT_EQ(terminal.screen_rows(), waiting);
 
         terminal.send(route.ending_key);
-        EXPECT_EQ(ended(terminal, route.interrupt_during_wait ? SIGINT : 0), ExitStatus::exited_with(0));
+        EXPECT_EQ(ended(terminal), ExitStatus::exited_with(0));
         expect_terminal_given_back(terminal, terminal_modes);
         EXPECT_EQ(terminal.row_text(1), route.break_at_first_wait ? "*Break*" : report("Out of paper", 0x21));
         EXPECT_EQ(terminal.row_text(2), "");
@@ -354,7 +354,9 @@ TEST(SignalEnding, TheTerminalAndThePrinterAreGivenBackAndTheSignalEndsTheProces
             ASSERT_TRUE(answer(terminal, "99", "1000000"));
             ASSERT_TRUE(terminal.wait_until([&] { return printer.received().size() >= 1000; }, "40 printer rows"));
         }
-        if (ending.moment != Moment::exit_wait) ASSERT_FALSE(printer_processes_output(printer));
+        if (ending.moment != Moment::exit_wait) {
+            ASSERT_FALSE(printer_processes_output(printer));
+        }
         ASSERT_NE(terminal.termios_of_terminal(), terminal_modes) << "the terminal was never taken over";
 
         if (ending.by_hang_up)
