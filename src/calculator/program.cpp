@@ -1,5 +1,7 @@
 #include "calculator/program.h"
 
+#include <memory>
+
 #include "calculator/dialogue_script.h"
 #include "calculator/statements.h"
 #include "control/console_output.h"
@@ -31,10 +33,8 @@ public:
           printer_channel_(printer_),
           print_(screen_channel_, printer_channel_, platform.arithmetic),
           keyboard_(platform.keys, screen_),
-          keyboard_keys_(keyboard_),
-          redirected_keys_(platform.input ? *platform.input : no_input_, screen_),
-          editor_(screen_, platform.redirection.input ? static_cast<EditorKeys&>(redirected_keys_)
-                                                      : static_cast<EditorKeys&>(keyboard_keys_)),
+          editor_keys_(make_editor_keys(platform, keyboard_, screen_)),
+          editor_(screen_, *editor_keys_),
           input_(screen_, editor_, platform.arithmetic),
           statements_(screen_, print_, input_, keyboard_, platform.arithmetic),
           console_(platform.screen, platform.display, platform.redirection.output ? platform.output : nullptr) {
@@ -95,20 +95,24 @@ private:
         screen_.present();
     }
 
-    struct NoInput final : StandardInput {
-        std::optional<std::uint8_t> read_byte() override { return std::nullopt; }
-    };
+    // Answers come from a redirected standard input when there is one,
+    // otherwise from the keyboard.
+    static std::unique_ptr<EditorKeys> make_editor_keys(PlatformServices& platform, KeyboardEvents& keyboard,
+                                                        TextScreen& screen) {
+        if (platform.redirection.input && platform.input != nullptr) {
+            return std::make_unique<RedirectedEditorKeys>(*platform.input, screen);
+        }
+        return std::make_unique<KeyboardEditorKeys>(keyboard);
+    }
 
     PlatformServices& platform_;
-    NoInput no_input_;
     TextScreen screen_;
     PrinterDevice printer_;
     ScreenChannel screen_channel_;
     PrinterChannel printer_channel_;
     PrintStatement print_;
     KeyboardEvents keyboard_;
-    KeyboardEditorKeys keyboard_keys_;
-    RedirectedEditorKeys redirected_keys_;
+    std::unique_ptr<EditorKeys> editor_keys_;
     LineEditor editor_;
     InputStatement input_;
     Statements statements_;
