@@ -7,6 +7,7 @@
 
 #include "printer_pty.h"
 #include "pty_terminal.h"
+#include "test_descriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -151,81 +152,6 @@ inline bool printer_processes_output(const PrinterPty& printer) {
     if (got < 0) throw std::system_error(errno, std::generic_category(), "tcgetattr printer line");
     return (modes.c_oflag & OPOST) != 0;
 }
-
-// A named file that is removed at the end of the test.
-class ScratchFile {
-public:
-    explicit ScratchFile(std::string_view contents = {}) {
-        char name[] = "/tmp/fret-e2e-XXXXXX";
-        descriptor_ = ::mkstemp(name);
-        if (descriptor_ < 0) throw std::system_error(errno, std::generic_category(), "mkstemp");
-        path_ = name;
-        if (::write(descriptor_, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()))
-            throw std::system_error(errno, std::generic_category(), "write scratch file");
-    }
-    ~ScratchFile() {
-        ::close(descriptor_);
-        ::unlink(path_.c_str());
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    const std::string& path() const { return path_; }
-    std::string contents() const {
-        std::string text;
-        char buffer[4096];
-        off_t at = 0;
-        ssize_t got;
-        while ((got = ::pread(descriptor_, buffer, sizeof buffer, at)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-            at += got;
-        }
-        return text;
-    }
-
-private:
-    int descriptor_ = -1;
-    std::string path_;
-};
-
-// A pipe for the program's standard input; the test writes and closes it.
-class InputPipe {
-public:
-    InputPipe() {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) < 0) throw std::system_error(errno, std::generic_category(), "pipe2");
-        read_end_ = ends[0];
-        write_end_ = ends[1];
-    }
-    ~InputPipe() {
-        close_read_end();
-        close_write_end();
-    }
-    InputPipe(const InputPipe&) = delete;
-    InputPipe& operator=(const InputPipe&) = delete;
-
-    int read_end() const { return read_end_; }
-    void close_read_end() {
-        if (read_end_ >= 0) ::close(read_end_);
-        read_end_ = -1;
-    }
-    void write(std::string_view bytes) const {
-        while (!bytes.empty()) {
-            const ssize_t put = ::write(write_end_, bytes.data(), bytes.size());
-            if (put <= 0) throw std::system_error(errno, std::generic_category(), "write pipe");
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-        }
-    }
-    void close_write_end() {
-        if (write_end_ >= 0) ::close(write_end_);
-        write_end_ = -1;
-    }
-
-private:
-    int read_end_ = -1;
-    int write_end_ = -1;
-};
 
 // ---------------------------------------------------------------- exit statuses
 

@@ -6,6 +6,7 @@
 #include "dialogue_driver.h"
 #include "printer_pty.h"
 #include "pty_terminal.h"
+#include "test_descriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +90,8 @@ const std::vector<InputEnd> input_ends{
 TEST(RedirectedEnding, InputThatEndsIsReportedWhereItEndedWithoutAnExitWait) {
     for (const InputEnd& end : input_ends) {
         SCOPED_TRACE("input \"" + end.input + "\"");
-        InputPipe input;
-        input.write(end.input);
+        Pipe input;
+        input.write_all(end.input);
         input.close_write_end();
         std::string terminal_modes;
         TerminalOptions options = fret_options({{"FRET_PRINTER", "/dev/null"}});
@@ -109,8 +110,8 @@ TEST(RedirectedEnding, InputThatEndsIsReportedWhereItEndedWithoutAnExitWait) {
 TEST(RedirectedEnding, WithBothHandlesRedirectedTheReportIsInTheFileAndTheTerminalUntouched) {
     for (const InputEnd& end : {input_ends[0], input_ends[5]}) {
         SCOPED_TRACE("input \"" + end.input + "\"");
-        InputPipe input;
-        input.write(end.input);
+        Pipe input;
+        input.write_all(end.input);
         input.close_write_end();
         ScratchFile output;
         std::string terminal_modes;

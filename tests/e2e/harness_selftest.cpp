@@ -3,11 +3,11 @@
 
 #include "printer_pty.h"
 #include "pty_terminal.h"
+#include "test_descriptors.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -30,97 +30,6 @@ TerminalOptions shell(const std::string& script) {
     options.command = {"/bin/sh", "-c", script};
     return options;
 }
-
-// A file that is gone from the directory as soon as it is made; the child
-// writes through the descriptor and the test reads it back.
-class ScratchFile {
-public:
-    ScratchFile() {
-        char name[] = "/tmp/fret-e2e-XXXXXX";
-        descriptor_ = mkstemp(name);
-        if (descriptor_ < 0) throw std::system_error(errno, std::generic_category(), "mkstemp");
-        unlink(name);
-    }
-    ~ScratchFile() { close(descriptor_); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    std::string contents() const {
-        std::string text;
-        char buffer[4096];
-        off_t at = 0;
-        ssize_t got;
-        while ((got = pread(descriptor_, buffer, sizeof buffer, at)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-            at += got;
-        }
-        return text;
-    }
-
-private:
-    int descriptor_;
-};
-
-class Pipe {
-public:
-    // Inheritable unless asked otherwise: a test's descriptors are not
-    // always close-on-exec, and the harness must not pass them on.
-    explicit Pipe(int flags = 0) {
-        int ends[2];
-        if (pipe2(ends, flags) < 0)
-            throw std::system_error(errno, std::generic_category(), "pipe2");
-        read_end_ = ends[0];
-        write_end_ = ends[1];
-    }
-    ~Pipe() {
-        close_read_end();
-        close_write_end();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-
-    int read_end() const { return read_end_; }
-    int write_end() const { return write_end_; }
-    void close_read_end() {
-        if (read_end_ >= 0) close(read_end_);
-        read_end_ = -1;
-    }
-    void close_write_end() {
-        if (write_end_ >= 0) close(write_end_);
-        write_end_ = -1;
-    }
-    void write_all(std::string_view bytes) const {
-        while (!bytes.empty()) {
-            const ssize_t put = write(write_end_, bytes.data(), bytes.size());
-            ASSERT_GT(put, 0) << "write to pipe: errno " << errno;
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-        }
-    }
-    // Reads until every writer has closed, or fails after the timeout.
-    testing::AssertionResult read_to_end(std::string& text,
-                                         Timeout timeout = default_timeout) const {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        char buffer[4096];
-        for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd watched{read_end_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) == 0)
-                return testing::AssertionFailure()
-                       << "the pipe did not reach its end; read so far: \"" << text << '"';
-            const ssize_t got = read(read_end_, buffer, sizeof buffer);
-            if (got == 0) return testing::AssertionSuccess();
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return testing::AssertionFailure() << "read: errno " << errno;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-private:
-    int read_end_ = -1;
-    int write_end_ = -1;
-};
 
 // ---------------------------------------------------------------- colours
 
@@ -365,7 +274,7 @@ TEST(PtyTerminalInput, TheEmulatorAnswersQueriesInOrderWithTheTestsAnswers) {
 TEST(PtyTerminalHandles, BothRedirectedTheChildSeesItsInputEnd) {
     // If the harness leaked the pipe's write end into the child, cat would
     // never see the end of its input.
-    Pipe input, output;
+    Pipe input(Pipe::Ends::inheritable), output(Pipe::Ends::inheritable);
     TerminalOptions options;
     options.command = {"/bin/cat"};
     options.standard_input = input.read_end();
@@ -396,7 +305,7 @@ TEST(PtyTerminalHandles, WithOneHandleRedirectedDevTtyIsThePty) {
     }
     {
         SCOPED_TRACE("standard input redirected");
-        Pipe input;
+        Pipe input(Pipe::Ends::inheritable);
         TerminalOptions options = shell(
             "read line; echo \"[$line]\"; [ -t 0 ] || echo 'input is no terminal';"
             "stty size </dev/tty");

@@ -5,6 +5,7 @@
 #include "dialogue_driver.h"
 #include "printer_pty.h"
 #include "pty_terminal.h"
+#include "test_descriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -486,7 +487,7 @@ TEST(PrinterEcho, BreakAndTheExitWaitNeverReachThePrinter) {
 // information screen, and the input ends at its wait.
 TEST(PrinterEcho, AnErrorReportNeverReachesThePrinter) {
     PrinterPty printer;
-    InputPipe input;
+    Pipe input;
     TerminalOptions options = fret_options({{"FRET_PRINTER", printer.device_path()}});
     options.standard_input = input.read_end();
     PtyTerminal terminal(options);
@@ -497,7 +498,7 @@ TEST(PrinterEcho, AnErrorReportNeverReachesThePrinter) {
     terminal.pump(300ms);
     terminal.send(ctrl_print_screen);
     terminal.pump(200ms);
-    input.write("\r");
+    input.write_all("\r");
     ASSERT_TRUE(terminal.wait_for_text(12, 1, "? "));
     input.close_write_end();
 

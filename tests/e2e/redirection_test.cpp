@@ -3,22 +3,15 @@
 // and that a pipeline leaves the terminal alone.
 
 #include "pty_terminal.h"
+#include "test_descriptors.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace fret::e2e {
@@ -76,108 +69,6 @@ std::string title_screen_until_its_wait() {
            "WRITTEN BY ARNE KORVANTIL FOR LUTHIERS AND REPAIR SHOPS" + crlf + crlf +
            "DATE: 09-30-92" + crlf + times(4, crlf) + "PRESS ENTER TO CONTINUE." + crlf + "? ";
 }
-
-std::string escaped(std::string_view bytes) {
-    std::ostringstream out;
-    for (const char c : bytes) {
-        if (c == '\r') out << "\\r";
-        else if (c == '\n') out << "\\n\n";
-        else if (static_cast<unsigned char>(c) < 32) out << "\\x" << std::hex << int(c) << std::dec;
-        else out << c;
-    }
-    return out.str();
-}
-
-// A file that is gone from the directory as soon as it is made.
-class ScratchFile {
-public:
-    ScratchFile() {
-        char name[] = "/tmp/fret-redirection-XXXXXX";
-        descriptor_ = mkstemp(name);
-        if (descriptor_ < 0) throw std::system_error(errno, std::generic_category(), "mkstemp");
-        unlink(name);
-    }
-    explicit ScratchFile(std::string_view contents) : ScratchFile() {
-        if (::write(descriptor_, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()))
-            throw std::system_error(errno, std::generic_category(), "write");
-        ::lseek(descriptor_, 0, SEEK_SET);
-    }
-    ~ScratchFile() { close(descriptor_); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    std::string contents() const {
-        std::string text;
-        char buffer[4096];
-        off_t at = 0;
-        ssize_t got;
-        while ((got = pread(descriptor_, buffer, sizeof buffer, at)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-            at += got;
-        }
-        return text;
-    }
-
-private:
-    int descriptor_ = -1;
-};
-
-class Pipe {
-public:
-    Pipe() {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) < 0) throw std::system_error(errno, std::generic_category(), "pipe2");
-        read_end_ = ends[0];
-        write_end_ = ends[1];
-    }
-    ~Pipe() {
-        close_read_end();
-        close_write_end();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-
-    int read_end() const { return read_end_; }
-    int write_end() const { return write_end_; }
-    void close_read_end() {
-        if (read_end_ >= 0) close(read_end_);
-        read_end_ = -1;
-    }
-    void close_write_end() {
-        if (write_end_ >= 0) close(write_end_);
-        write_end_ = -1;
-    }
-    void write_all(std::string_view bytes) const {
-        while (!bytes.empty()) {
-            const ssize_t put = write(write_end_, bytes.data(), bytes.size());
-            ASSERT_GT(put, 0) << "write to pipe: errno " << errno;
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-        }
-    }
-    // Reads until every writer has closed.
-    testing::AssertionResult read_to_end(std::string& text, Timeout timeout = default_timeout) const {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        char buffer[4096];
-        for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd watched{read_end_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) == 0)
-                return testing::AssertionFailure() << "the pipe did not reach its end; read so far:\n"
-                                                   << escaped(text);
-            const ssize_t got = read(read_end_, buffer, sizeof buffer);
-            if (got == 0) return testing::AssertionSuccess();
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return testing::AssertionFailure() << "read: errno " << errno;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-private:
-    int read_end_ = -1;
-    int write_end_ = -1;
-};
 
 TerminalOptions fret_options() {
     TerminalOptions options;
