@@ -2,62 +2,28 @@
 // handles redirected: what a typed number stores shows in the table rows,
 // and a refused answer shows why and is asked again.
 
-#include <gtest/gtest.h>
+#include "redirected_run.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fret::e2e {
 namespace {
 
-// Runs the program with these answers as standard input; returns its
-// standard output.
+// Runs the program with these answers as standard input and nothing in its
+// environment but the printer; returns its standard output.
 std::string run_with_answers(const std::string& scale, const std::string& frets) {
-    const std::string input = "\n\n\n" + scale + "\n" + frets + "\n\n\n";
-    char input_path[] = "/tmp/fret-answers-in-XXXXXX";
-    char output_path[] = "/tmp/fret-answers-out-XXXXXX";
-    const int in = mkstemp(input_path);
-    const int out = mkstemp(output_path);
-    if (in < 0 || out < 0) throw std::runtime_error("no temporary files");
-    unlink(input_path);
-    unlink(output_path);
-    if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-        throw std::runtime_error("cannot write the answers");
-    }
-    lseek(in, 0, SEEK_SET);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    std::string printer = "FRET_PRINTER=/dev/null";
-    char* environment[] = {printer.data(), nullptr};
-    char* argv[] = {const_cast<char*>(FRET_BINARY), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, FRET_BINARY, &actions, nullptr, argv, environment) != 0) {
-        throw std::runtime_error("cannot start the program");
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-
-    std::string output;
-    lseek(out, 0, SEEK_SET);
-    char block[4096];
-    for (ssize_t n; (n = read(out, block, sizeof block)) > 0;) output.append(block, static_cast<std::size_t>(n));
-    close(in);
-    close(out);
-    return output;
+    TerminalOptions options;
+    options.environment = {{"FRET_PRINTER", "/dev/null"}};
+    RedirectedRun run("\n\n\n" + scale + "\n" + frets + "\n\n\n", options);
+    EXPECT_EQ(run.terminal.wait_exit(), ExitStatus::exited_with(0));
+    return run.output.contents();
 }
 
 std::vector<std::string> table_rows(const std::string& output) {

@@ -3,6 +3,7 @@
 // and that a pipeline leaves the terminal alone.
 
 #include "pty_terminal.h"
+#include "redirected_run.h"
 #include "test_descriptors.h"
 
 #include <gtest/gtest.h>
@@ -164,16 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BothRedirected>& info) { return info.param.name; });
 
 TEST(Pipeline, TheNo87TextAndItsLineEndComeFirst) {
-    ScratchFile input(input_of(typical, "\n"));
-    ScratchFile output;
     TerminalOptions options = fret_options();
     options.environment["NO87"] = "  SOFTWARE";
-    options.standard_input = input.descriptor();
-    options.standard_output = output.descriptor();
-    PtyTerminal terminal(options);
-    ASSERT_EQ(terminal.wait_exit(), ExitStatus::exited_with(0));
-    EXPECT_TRUE(same_bytes(output.contents(), "SOFTWARE" + crlf + transcript(typical, worked_example)));
-    EXPECT_EQ(terminal.output(), "");
+    RedirectedRun run(input_of(typical, "\n"), options);
+    ASSERT_EQ(run.terminal.wait_exit(), ExitStatus::exited_with(0));
+    EXPECT_TRUE(same_bytes(run.output.contents(), "SOFTWARE" + crlf + transcript(typical, worked_example)));
+    EXPECT_EQ(run.terminal.output(), "");
 }
 
 // An input that ends before its line does: the report goes to standard
@@ -181,18 +178,13 @@ TEST(Pipeline, TheNo87TextAndItsLineEndComeFirst) {
 TEST(Pipeline, InputEndingBeforeALineEndIsReported) {
     for (const std::string unfinished : {"", "ab"}) {
         SCOPED_TRACE("input \"" + unfinished + "\"");
-        ScratchFile input(unfinished);
-        ScratchFile output;
-        TerminalOptions options = fret_options();
-        const std::string modes_before = modes_of_a_fresh_terminal(options);
-        options.standard_input = input.descriptor();
-        options.standard_output = output.descriptor();
-        PtyTerminal terminal(options);
-        ASSERT_EQ(terminal.wait_exit(), ExitStatus::exited_with(0));
-        EXPECT_TRUE(same_bytes(output.contents(),
+        const std::string modes_before = modes_of_a_fresh_terminal(fret_options());
+        RedirectedRun run(unfinished, fret_options());
+        ASSERT_EQ(run.terminal.wait_exit(), ExitStatus::exited_with(0));
+        EXPECT_TRUE(same_bytes(run.output.contents(),
                                title_screen_until_its_wait() + crlf + end_of_input_report + crlf));
-        EXPECT_EQ(terminal.output(), "");
-        EXPECT_EQ(terminal.termios_of_terminal(), modes_before);
+        EXPECT_EQ(run.terminal.output(), "");
+        EXPECT_EQ(run.terminal.termios_of_terminal(), modes_before);
     }
 }
 
