@@ -28,6 +28,13 @@ const std::string thanks = "THANKS!" + std::string(28, ' ') + "ARNE KORVANTIL.";
 const std::string pass_it_on =
     "IF YOU KNOW OTHERS WHO MAY BENFIT FROM THIS PROGRAM GIVE THEM A COPY.";
 
+// The title screen at its wait, in 80 columns.
+const std::map<int, std::string> title_screen{{4, "KORVANTIL VERSION 1.0"},
+                                              {6, credit},
+                                              {8, "DATE: 09-30-92"},
+                                              {13, "PRESS ENTER TO CONTINUE."},
+                                              {14, "?"}};
+
 // The field texts of a 25.5 scale, fret by fret, worked out apart from the
 // program with x87 extended arithmetic and half-up rounding of 16 digits.
 constexpr std::array<std::string_view, 200> scale_25_5 = {
@@ -58,6 +65,17 @@ std::string table_row(int fret, std::string_view field) {
 }
 
 std::string row_of_25_5(int fret) { return table_row(fret, scale_25_5.at(static_cast<std::size_t>(fret - 1))); }
+
+// The table's screen at its wait for a 25.5 scale: frets `first` to `last`
+// from row 1 on (none for a first of 0), then the prompt on its row.
+std::map<int, std::string> table_of_25_5(int first, int last, int prompt_row) {
+    std::map<int, std::string> rows;
+    int row = 1;
+    if (first > 0)
+        for (int fret = first; fret <= last; ++fret) rows[row++] = row_of_25_5(fret);
+    rows[prompt_row] = "PRESS ENTER TO CONTINUE.?";
+    return rows;
+}
 
 TerminalOptions fret_options(int columns = 80, int rows = 25) {
     TerminalOptions options;
@@ -139,15 +157,21 @@ testing::AssertionResult all_cyan_on_red(const PtyTerminal& terminal, int column
     return painted(terminal, {1, rows, 1, columns}, cyan, red);
 }
 
-// Enter through the title, information and printer screens to the first question.
-void go_to_first_question(PtyTerminal& terminal) {
-    ASSERT_TRUE(wait_for_input(terminal, 14, 3, "? "));
-    terminal.send("\r");
+// Once the title screen's wait has its Enter: through the information and
+// printer screens to the first question.
+void from_the_title_to_first_question(PtyTerminal& terminal) {
     ASSERT_TRUE(wait_for_input(terminal, 12, 3, "? "));
     terminal.send("\r");
     ASSERT_TRUE(wait_for_input(terminal, 9, 3, "? "));
     terminal.send("\r");
     ASSERT_TRUE(wait_for_input(terminal, 4, 28, "WHAT IS THE SCALE LENGTH?? "));
+}
+
+// Enter through the title, information and printer screens to the first question.
+void go_to_first_question(PtyTerminal& terminal) {
+    ASSERT_TRUE(wait_for_input(terminal, 14, 3, "? "));
+    terminal.send("\r");
+    from_the_title_to_first_question(terminal);
 }
 
 void answer_questions(PtyTerminal& terminal, const std::string& scale, const std::string& frets) {
@@ -181,11 +205,7 @@ TEST(DialogueScreens, SixScreensFromStartToEndAsTheUserSeesThem) {
     // Title screen; what is typed shows after "? ".
     ASSERT_TRUE(wait_for_input(terminal, 14, 3, "? "));
     EXPECT_TRUE(terminal.alternate_screen());
-    EXPECT_TRUE(shows(terminal, {{4, "KORVANTIL VERSION 1.0"},
-                                 {6, credit},
-                                 {8, "DATE: 09-30-92"},
-                                 {13, "PRESS ENTER TO CONTINUE."},
-                                 {14, "?"}}));
+    EXPECT_TRUE(shows(terminal, title_screen));
     EXPECT_TRUE(all_cyan_on_red(terminal));
     EXPECT_EQ(terminal.cursor().shape, CursorShape::underline);
     terminal.send("hello");
@@ -304,13 +324,8 @@ TEST_P(TableScreen, RowsAndWhereThePromptLands) {
     ASSERT_NO_FATAL_FAILURE(answer_questions(terminal, "25.5", table.frets));
 
     ASSERT_TRUE(wait_for_input(terminal, table.prompt_row, 27, "PRESS ENTER TO CONTINUE.? "));
-    std::map<int, std::string> rows;
-    int row = 1;
-    if (table.first_fret_shown > 0)
-        for (int fret = table.first_fret_shown; fret <= table.last_fret_shown; ++fret)
-            rows[row++] = row_of_25_5(fret);
-    rows[table.prompt_row] = "PRESS ENTER TO CONTINUE.?";
-    EXPECT_TRUE(shows(terminal, rows));
+    EXPECT_TRUE(
+        shows(terminal, table_of_25_5(table.first_fret_shown, table.last_fret_shown, table.prompt_row)));
     EXPECT_TRUE(all_cyan_on_red(terminal));
     ASSERT_NO_FATAL_FAILURE(finish(terminal, table.prompt_row));
 }
@@ -488,10 +503,7 @@ TEST(ScreenModes, FiftyRowsScrollTheTableAtRow49) {
     ASSERT_NO_FATAL_FAILURE(answer_questions(terminal, "25.5", "60"));
 
     ASSERT_TRUE(wait_for_input(terminal, 49, 27, "PRESS ENTER TO CONTINUE.? "));
-    std::map<int, std::string> rows;
-    for (int fret = 13; fret <= 60; ++fret) rows[fret - 12] = row_of_25_5(fret);
-    rows[49] = "PRESS ENTER TO CONTINUE.?";
-    EXPECT_TRUE(shows(terminal, rows));
+    EXPECT_TRUE(shows(terminal, table_of_25_5(13, 60, 49)));
     EXPECT_TRUE(all_cyan_on_red(terminal, 80, 50));
     ASSERT_NO_FATAL_FAILURE(finish(terminal, 49));
 }
@@ -499,11 +511,7 @@ TEST(ScreenModes, FiftyRowsScrollTheTableAtRow49) {
 TEST(TerminalSizes, ATerminalOfTwentyFourRowsDoesNotShowRow25) {
     PtyTerminal terminal(fret_options(80, 24));
     ASSERT_TRUE(wait_for_input(terminal, 14, 3, "? "));
-    EXPECT_TRUE(shows(terminal, {{4, "KORVANTIL VERSION 1.0"},
-                                 {6, credit},
-                                 {8, "DATE: 09-30-92"},
-                                 {13, "PRESS ENTER TO CONTINUE."},
-                                 {14, "?"}}));
+    EXPECT_TRUE(shows(terminal, title_screen));
     EXPECT_TRUE(all_cyan_on_red(terminal, 80, 24));
 
     // The key line lives on the row the terminal lacks: nothing scrolls.
@@ -514,17 +522,10 @@ TEST(TerminalSizes, ATerminalOfTwentyFourRowsDoesNotShowRow25) {
     EXPECT_EQ(terminal.row_text(24), "");
     terminal.send("\x14\r");
 
-    ASSERT_TRUE(wait_for_input(terminal, 12, 3, "? "));
-    terminal.send("\r");
-    ASSERT_TRUE(wait_for_input(terminal, 9, 3, "? "));
-    terminal.send("\r");
-    ASSERT_TRUE(wait_for_input(terminal, 4, 28, "WHAT IS THE SCALE LENGTH?? "));
+    ASSERT_NO_FATAL_FAILURE(from_the_title_to_first_question(terminal));
     ASSERT_NO_FATAL_FAILURE(answer_questions(terminal, "25.5", "24"));
     ASSERT_TRUE(wait_for_input(terminal, 24, 27, "PRESS ENTER TO CONTINUE.? "));
-    std::map<int, std::string> rows;
-    for (int fret = 2; fret <= 24; ++fret) rows[fret - 1] = row_of_25_5(fret);
-    rows[24] = "PRESS ENTER TO CONTINUE.?";
-    EXPECT_TRUE(shows(terminal, rows));
+    EXPECT_TRUE(shows(terminal, table_of_25_5(2, 24, 24)));
     EXPECT_TRUE(all_cyan_on_red(terminal, 80, 24));
     ASSERT_NO_FATAL_FAILURE(finish(terminal, 24));
     EXPECT_FALSE(terminal.alternate_screen());
@@ -609,25 +610,14 @@ TEST_P(SoftwareArithmetic, SameTableAndNoTextLeftOnTheTitleScreen) {
     options.environment["NO87"] = GetParam();
     PtyTerminal terminal(options);
     ASSERT_TRUE(wait_for_input(terminal, 14, 3, "? "));
-    EXPECT_TRUE(shows(terminal, {{4, "KORVANTIL VERSION 1.0"},
-                                 {6, credit},
-                                 {8, "DATE: 09-30-92"},
-                                 {13, "PRESS ENTER TO CONTINUE."},
-                                 {14, "?"}}));
+    EXPECT_TRUE(shows(terminal, title_screen));
     EXPECT_TRUE(all_cyan_on_red(terminal));
     terminal.send("\r");
-    ASSERT_TRUE(wait_for_input(terminal, 12, 3, "? "));
-    terminal.send("\r");
-    ASSERT_TRUE(wait_for_input(terminal, 9, 3, "? "));
-    terminal.send("\r");
-    ASSERT_TRUE(wait_for_input(terminal, 4, 28, "WHAT IS THE SCALE LENGTH?? "));
+    ASSERT_NO_FATAL_FAILURE(from_the_title_to_first_question(terminal));
     ASSERT_NO_FATAL_FAILURE(answer_questions(terminal, "25.5", "23"));
 
     ASSERT_TRUE(wait_for_input(terminal, 24, 27, "PRESS ENTER TO CONTINUE.? "));
-    std::map<int, std::string> rows;
-    for (int fret = 1; fret <= 23; ++fret) rows[fret] = row_of_25_5(fret);
-    rows[24] = "PRESS ENTER TO CONTINUE.?";
-    EXPECT_TRUE(shows(terminal, rows));
+    EXPECT_TRUE(shows(terminal, table_of_25_5(1, 23, 24)));
     ASSERT_NO_FATAL_FAILURE(finish(terminal, 24));
 }
 
