@@ -36,12 +36,15 @@ struct Answers {
     }
 };
 
+std::string title_screen_until_its_wait() {
+    return times(3, crlf) + "KORVANTIL VERSION 1.0" + crlf + crlf +
+           "WRITTEN BY ARNE KORVANTIL FOR LUTHIERS AND REPAIR SHOPS" + crlf + crlf +
+           "DATE: 09-30-92" + crlf + times(4, crlf) + "PRESS ENTER TO CONTINUE." + crlf + "? ";
+}
+
 // Everything the six screens write, as standard output receives it.
 std::string transcript(const Answers& answers, const std::vector<std::string>& table_rows) {
-    std::string text = times(3, crlf) + "KORVANTIL VERSION 1.0" + crlf + crlf +
-                       "WRITTEN BY ARNE KORVANTIL FOR LUTHIERS AND REPAIR SHOPS" + crlf + crlf +
-                       "DATE: 09-30-92" + crlf + times(4, crlf) + "PRESS ENTER TO CONTINUE." + crlf +
-                       "? " + answers.title_wait + crlf;
+    std::string text = title_screen_until_its_wait() + answers.title_wait + crlf;
     text += times(3, crlf) + "THIS PROGRAM PROVIDES SIMPLE CALCULATIONS FOR FRETS." + crlf + crlf +
             "THIS VERSION IS PUBLIC DOMAIN." + crlf + times(4, crlf) + "PRESS ENTER TO CONTINUE." +
             crlf + "? " + answers.information_wait + crlf;
@@ -64,12 +67,6 @@ const std::vector<std::string> worked_example{"FRET NUMBER 1      24.070", "FRET
 
 const std::string end_of_input_report =
     "Input past end of file in module FRET     at address 0008:0001";
-
-std::string title_screen_until_its_wait() {
-    return times(3, crlf) + "KORVANTIL VERSION 1.0" + crlf + crlf +
-           "WRITTEN BY ARNE KORVANTIL FOR LUTHIERS AND REPAIR SHOPS" + crlf + crlf +
-           "DATE: 09-30-92" + crlf + times(4, crlf) + "PRESS ENTER TO CONTINUE." + crlf + "? ";
-}
 
 TerminalOptions fret_options() {
     TerminalOptions options;
