@@ -34,6 +34,7 @@ inline constexpr std::string_view ctrl_pause = "\x1b[57362;5u";         // Ctrl-
 inline constexpr std::string_view ctrl_num_lock = "\x1b[57360;5u";      // pause
 
 inline constexpr std::string_view hit_any_key = "Hit any key to return to system";
+inline const std::string table_prompt = "PRESS ENTER TO CONTINUE.? ";
 
 // "<message> in module FRET     at address LLLL:SSSS" for statement
 // `statement` of script line `line`.

@@ -28,6 +28,9 @@ std::string digits(std::size_t n) {
     return text;
 }
 
+// The key line in 80 columns, trailing blanks trimmed.
+const std::string key_line_labels = "1       2       3       4       5       6       7       8       9       10";
+
 // The worked example: 25.5 and three frets.
 testing::AssertionResult shows_worked_example_table(PtyTerminal& terminal) {
     if (auto r = wait_for_row(terminal, 1, fret_row(1, "24.070")); !r) return r;
@@ -603,14 +606,13 @@ TEST(LineEditorRows, EnterWithTheCursorOnTheLinesFirstRowGoesOnFromTheRowBelowIt
 // ---------------------------------------------------------------- key line
 
 TEST_F(AtTheFirstWait, CtrlTShowsAndHidesTheKeyLineAndTheClearKeepsIt) {
-    const std::string labels = "1       2       3       4       5       6       7       8       9       10";
     ASSERT_EQ(terminal.row_text(25), "");
     terminal.send("ab");
     terminal.send(keys::left);
     terminal.send(keys::ctrl_t);
-    ASSERT_TRUE(wait_for_row(terminal, 25, labels));
+    ASSERT_TRUE(wait_for_row(terminal, 25, key_line_labels));
     ASSERT_TRUE(wait_for_edit(terminal, first_wait, "ab", 1));
-    EXPECT_EQ(terminal.row_text(25, false), labels + "      ");
+    EXPECT_EQ(terminal.row_text(25, false), key_line_labels + "      ");
     for (int column : {1, 9, 73, 74}) EXPECT_EQ(terminal.cell(25, column).foreground, 3) << "column " << column;
     for (int column : {1, 2, 74, 80}) EXPECT_EQ(terminal.cell(25, column).background, 4) << "column " << column;
     // The line and the mode are left alone.
@@ -625,11 +627,11 @@ TEST_F(AtTheFirstWait, CtrlTShowsAndHidesTheKeyLineAndTheClearKeepsIt) {
 
     // On at Enter: the next screen's clear draws it again.
     terminal.send(keys::ctrl_t);
-    ASSERT_TRUE(wait_for_row(terminal, 25, labels));
+    ASSERT_TRUE(wait_for_row(terminal, 25, key_line_labels));
     terminal.send(keys::enter);
     ASSERT_TRUE(wait_for_row(terminal, 4, "THIS PROGRAM PROVIDES SIMPLE CALCULATIONS FOR FRETS."));
     ASSERT_TRUE(wait_for_cursor(terminal, 12, wait_column));
-    EXPECT_EQ(terminal.row_text(25), labels);
+    EXPECT_EQ(terminal.row_text(25), key_line_labels);
     EXPECT_EQ(terminal.cell(25, 1).background, 4);
 
     // Off at Enter: the next clear leaves row 25 blank.
@@ -646,13 +648,12 @@ TEST(LineEditorKeyLine, StaysOnRow25WhileTheTableScrolls) {
     PtyTerminal terminal(fret_options());
     ASSERT_TRUE(reach_scale_question(terminal));
     terminal.send(keys::ctrl_t);
-    const std::string labels = "1       2       3       4       5       6       7       8       9       10";
-    ASSERT_TRUE(wait_for_row(terminal, 25, labels));
+    ASSERT_TRUE(wait_for_row(terminal, 25, key_line_labels));
     terminal.send("25.5\r30\r");
     ASSERT_TRUE(wait_for_line(terminal, 24, std::string(table_wait_prompt), 24, 27));
     EXPECT_TRUE(terminal.row_text(1).starts_with("FRET NUMBER 8 "));
     EXPECT_TRUE(terminal.row_text(23).starts_with("FRET NUMBER 30 "));
-    EXPECT_EQ(terminal.row_text(25), labels);
+    EXPECT_EQ(terminal.row_text(25), key_line_labels);
 }
 
 TEST(LineEditorKeyLine, FortyColumnsWrapTheLineAtColumn40AndHaveFiveKeyCells) {

@@ -24,8 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace dialogue;
 
-const std::string table_prompt = "PRESS ENTER TO CONTINUE.? ";
-
 // Nothing wakes the terminal's wait when a file grows: look in short steps.
 testing::AssertionResult file_holds(PtyTerminal& terminal, const ScratchFile& file, const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + default_timeout;

@@ -28,7 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace dialogue;
 
-const std::string table_prompt = "PRESS ENTER TO CONTINUE.? ";
+// A printer path where nothing is, and where the program must make nothing.
+const std::string missing_printer = "/tmp/fret-e2e-no-printer-" + std::to_string(::getpid());
 
 // From the table's prompt through the closing screen to the end.
 testing::AssertionResult finish_normally(PtyTerminal& terminal, int prompt_row) {
@@ -86,10 +87,9 @@ TEST(PrinterRows, ThreeFretsReachAPrinterLineAsExactlyThreeRowsAndItsModesComeBa
 }
 
 TEST(PrinterRows, NoFretsNeverOpensTheMissingPrinter) {
-    const std::string missing = "/tmp/fret-e2e-no-printer-" + std::to_string(::getpid());
     for (const char* frets : {"0", "-2", ".5"}) {
         SCOPED_TRACE(std::string("fret count ") + frets);
-        PtyTerminal terminal(fret_options({{"FRET_PRINTER", missing}}));
+        PtyTerminal terminal(fret_options({{"FRET_PRINTER", missing_printer}}));
         ASSERT_TRUE(to_questions(terminal));
         ASSERT_TRUE(answer(terminal, "25.5", frets));
         ASSERT_TRUE(terminal.wait_for_text(1, 1, table_prompt));
@@ -98,7 +98,7 @@ TEST(PrinterRows, NoFretsNeverOpensTheMissingPrinter) {
         EXPECT_EQ(ended(terminal), ExitStatus::exited_with(0));
         EXPECT_EQ(terminal.output().find("Device"), std::string::npos) << terminal.screen_dump();
         EXPECT_EQ(terminal.output().find(hit_any_key), std::string::npos);
-        EXPECT_FALSE(path_exists(missing));
+        EXPECT_FALSE(path_exists(missing_printer));
     }
 }
 
@@ -164,7 +164,6 @@ TEST(PrinterFailures, AtTheFirstRowTheReportEndsTheRunAfterOneKey) {
     cook_output(stalled);
     const std::string stalled_modes = stalled.modes();
     const ScratchFile regular("already here\n");
-    const std::string missing = "/tmp/fret-e2e-no-printer-" + std::to_string(::getpid());
     const std::string fifo = "/tmp/fret-e2e-printer-pipe-" + std::to_string(::getpid());
     int fifo_reader = -1;
 
@@ -184,8 +183,8 @@ TEST(PrinterFailures, AtTheFirstRowTheReportEndsTheRunAfterOneKey) {
          "1"},
         {"a missing path",
          "Device unavailable",
-         [&] { return missing; },
-         [&] { EXPECT_FALSE(path_exists(missing)) << "the printer was created"; }},
+         [&] { return missing_printer; },
+         [&] { EXPECT_FALSE(path_exists(missing_printer)) << "the printer was created"; }},
         {"a regular file",
          "Device unavailable",
          [&] { return regular.path(); },
@@ -511,9 +510,8 @@ TEST(PrinterEcho, AnErrorReportNeverReachesThePrinter) {
 }
 
 TEST(PrinterEcho, WithoutAPrinterTheNextScreenCharacterIsDeviceUnavailable) {
-    const std::string missing = "/tmp/fret-e2e-no-printer-" + std::to_string(::getpid());
     std::string terminal_modes;
-    TerminalOptions options = fret_options({{"FRET_PRINTER", missing}});
+    TerminalOptions options = fret_options({{"FRET_PRINTER", missing_printer}});
     note_modes(options, terminal_modes);
     PtyTerminal terminal(options);
     ASSERT_TRUE(terminal.wait_for_text(14, 1, "? "));
@@ -533,7 +531,7 @@ TEST(PrinterEcho, WithoutAPrinterTheNextScreenCharacterIsDeviceUnavailable) {
     EXPECT_EQ(ended(terminal), ExitStatus::exited_with(0));
     expect_terminal_given_back(terminal, terminal_modes);
     EXPECT_EQ(terminal.row_text(1), report);
-    EXPECT_FALSE(path_exists(missing));
+    EXPECT_FALSE(path_exists(missing_printer));
 }
 
 }  // namespace
