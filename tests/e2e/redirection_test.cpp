@@ -118,6 +118,8 @@ struct BothRedirected {
     bool output_to_file;
 };
 
+void PrintTo(const BothRedirected& c, std::ostream* out) { *out << c.name; }
+
 class BothHandlesRedirected : public testing::TestWithParam<BothRedirected> {};
 
 TEST_P(BothHandlesRedirected, TheTranscriptGoesToStandardOutputAndTheTerminalIsLeftAlone) {

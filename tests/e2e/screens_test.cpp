@@ -315,6 +315,8 @@ struct TableCase {
     int prompt_row;
 };
 
+void PrintTo(const TableCase& c, std::ostream* out) { *out << c.frets << " frets"; }
+
 class TableScreen : public testing::TestWithParam<TableCase> {};
 
 TEST_P(TableScreen, RowsAndWhereThePromptLands) {
@@ -407,6 +409,8 @@ struct RefusalCase {
     std::string answer;
     std::vector<std::string> message;  // the rows between the empty row and the prompt again
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << '"' << c.answer << '"'; }
 
 class RefusedQuestion : public testing::TestWithParam<RefusalCase> {};
 

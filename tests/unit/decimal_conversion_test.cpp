@@ -238,6 +238,10 @@ struct RoundingCase {
     int rounded_exponent;
 };
 
+void PrintTo(const RoundingCase& c, std::ostream* out) {
+    *out << c.digits << "E" << c.exponent << " to " << c.k << " digits";
+}
+
 class RoundDigits : public ::testing::TestWithParam<RoundingCase> {};
 
 TEST_P(RoundDigits, CutsHalfUpByTheFirstDroppedDigit) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
@@ -18,6 +19,8 @@ struct FreeFormatCase {
     float value;
     const char* text;
 };
+
+void PrintTo(const FreeFormatCase& c, std::ostream* out) { *out << std::setprecision(9) << c.value << " as \"" << c.text << '"'; }
 
 class FreeFormat : public ::testing::TestWithParam<FreeFormatCase> {
 protected:

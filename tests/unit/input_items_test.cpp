@@ -55,6 +55,12 @@ struct SingleCase {
     std::uint32_t bits;
 };
 
+void PrintTo(const SingleCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.line)) << " ";
+    if (c.outcome == Outcome::stored) *out << "stored " << std::hex << c.bits;
+    else *out << Answer{c.outcome, 0, {}};
+}
+
 class SingleItem : public ::testing::TestWithParam<SingleCase> {
 protected:
     ArithmeticSession session_;
@@ -134,6 +140,10 @@ struct TextCase {
     bool accepted;
     const char* text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.line)) << (c.accepted ? " stored" : " refused");
+}
 
 class TextItem : public ::testing::TestWithParam<TextCase> {};
 

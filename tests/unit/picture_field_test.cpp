@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <limits>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ struct FieldCase {
     float value;
     const char* text;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << std::setprecision(9) << c.value << " as \"" << c.text << '"'; }
 
 class FieldText : public ::testing::TestWithParam<FieldCase> {
 protected:
@@ -81,6 +84,11 @@ struct WiderCase {
     NumericField field;
     const char* text;
 };
+
+void PrintTo(const WiderCase& c, std::ostream* out) {
+    *out << std::setprecision(9) << c.value << " in " << c.field.integer_places << "." << c.field.decimal_places
+         << (c.field.point ? " with point" : "") << " as \"" << c.text << '"';
+}
 
 class OtherFields : public ::testing::TestWithParam<WiderCase> {};
 
