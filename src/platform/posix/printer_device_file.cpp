@@ -11,6 +11,26 @@
 
 namespace fret {
 
+PrinterFault fault_from_line_status(int status) {
+    if (status & LP_POUTPA) return PrinterFault::out_of_paper;
+    if (!(status & LP_PSELECD)) return PrinterFault::not_ready;
+    if (!(status & LP_PERRORP)) return PrinterFault::write_fault;
+    return PrinterFault::not_ready;
+}
+
+PrinterFault fault_from_write_error(int error, std::optional<int> line_status) {
+    switch (error) {
+        case ENOSPC: return PrinterFault::out_of_paper;
+        case ENODEV:
+        case ENXIO: return PrinterFault::unavailable;
+        case EACCES:
+        case EPERM: return PrinterFault::permission_denied;
+        case ETIMEDOUT: return PrinterFault::not_ready;
+        case EIO: return line_status ? fault_from_line_status(*line_status) : PrinterFault::io_error;
+        default: return PrinterFault::io_error;
+    }
+}
+
 PrinterDeviceFile::PrinterDeviceFile(std::string path, std::chrono::milliseconds timeout)
     : path_(std::move(path)), timeout_(timeout) {}
 
@@ -46,10 +66,14 @@ PrinterFault PrinterDeviceFile::write(std::uint8_t byte) {
         if (n == 1) return PrinterFault::none;
         const int error = n < 0 ? errno : EAGAIN;
         if (error == EINTR) continue;
-        if (error != EAGAIN && error != EWOULDBLOCK) return fault_from_errno(error);
+        if (error != EAGAIN && error != EWOULDBLOCK)
+            return fault_from_write_error(error, error == EIO ? line_status() : std::nullopt);
 
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
-        if (left.count() <= 0) return is_line_printer_ ? fault_from_status() : PrinterFault::not_ready;
+        if (left.count() <= 0) {
+            if (const std::optional<int> status = line_status()) return fault_from_line_status(*status);
+            return is_line_printer_ ? PrinterFault::io_error : PrinterFault::not_ready;
+        }
         // Some drivers call a busy printer writable; then wait a little
         // between tries rather than spin.
         if (said_ready) ::usleep(static_cast<useconds_t>(std::min<long>(10, left.count()) * 1000));
@@ -60,27 +84,10 @@ PrinterFault PrinterDeviceFile::write(std::uint8_t byte) {
     }
 }
 
-PrinterFault PrinterDeviceFile::fault_from_errno(int error) const {
-    switch (error) {
-        case ENOSPC: return PrinterFault::out_of_paper;
-        case ENODEV:
-        case ENXIO: return PrinterFault::unavailable;
-        case EACCES:
-        case EPERM: return PrinterFault::permission_denied;
-        case ETIMEDOUT: return PrinterFault::not_ready;
-        case EIO: return is_line_printer_ ? fault_from_status() : PrinterFault::io_error;
-        default: return PrinterFault::io_error;
-    }
-}
-
-// A parallel printer tells why it failed through its status lines.
-PrinterFault PrinterDeviceFile::fault_from_status() const {
+std::optional<int> PrinterDeviceFile::line_status() const {
     int status = 0;
-    if (::ioctl(fd_, LPGETSTATUS, &status) != 0) return PrinterFault::io_error;
-    if (status & LP_POUTPA) return PrinterFault::out_of_paper;
-    if (!(status & LP_PSELECD)) return PrinterFault::not_ready;
-    if (!(status & LP_PERRORP)) return PrinterFault::write_fault;
-    return PrinterFault::not_ready;
+    if (!is_line_printer_ || ::ioctl(fd_, LPGETSTATUS, &status) != 0) return std::nullopt;
+    return status;
 }
 
 void PrinterDeviceFile::close() {

@@ -1,12 +1,22 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <termios.h>
 
 #include "platform/printer_port.h"
 
 namespace fret {
+
+// Why a parallel printer did not take a byte, from its status lines
+// (LPGETSTATUS).
+PrinterFault fault_from_line_status(int status);
+
+// What a failed write(2) to the printer means. `line_status` is the status
+// of a parallel printer, where the driver's EIO needs it to tell the causes
+// apart; empty for other devices or when it could not be read.
+PrinterFault fault_from_write_error(int error, std::optional<int> line_status);
 
 // The first printer as a device file (/dev/lp0 unless the user names
 // another): opened write-only and never created, it must be a character
@@ -27,8 +37,7 @@ public:
     void restore_from_signal() const noexcept;
 
 private:
-    PrinterFault fault_from_errno(int error) const;
-    PrinterFault fault_from_status() const;
+    std::optional<int> line_status() const;
 
     std::string path_;
     std::chrono::milliseconds timeout_;
