@@ -36,73 +36,58 @@ const std::vector<float>& values() {
     return all;
 }
 
-const ArithmeticEngine* engine_for(int index) {
-    return index == 0 ? &software_arithmetic() : hardware_arithmetic();
+// Times `text` on every value, the same way for the program's texts and the
+// library's.
+template <class Text>
+void each_value(benchmark::State& state, Text text) {
+    for (auto _ : state) {
+        for (const float v : values()) {
+            benchmark::DoNotOptimize(text(v));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values().size()));
 }
 
-void free_format_per_value(benchmark::State& state) {
-    const ArithmeticEngine* engine = engine_for(static_cast<int>(state.range(0)));
+// The program's texts, on the engine the argument names: 0 software, 1 x87.
+template <class Text>
+void each_value_on_engine(benchmark::State& state, Text text) {
+    const ArithmeticEngine* engine = state.range(0) == 0 ? &software_arithmetic() : hardware_arithmetic();
     if (engine == nullptr) {
         state.SkipWithError("no x87 unit");
         return;
     }
     ArithmeticSession session;
     state.SetLabel(engine->name());
-    for (auto _ : state) {
-        for (const float v : values()) benchmark::DoNotOptimize(free_format(v, *engine));
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values().size()));
+    each_value(state, [&](float v) { return text(v, *engine); });
+}
+
+void free_format_per_value(benchmark::State& state) {
+    each_value_on_engine(state, [](float v, const ArithmeticEngine& engine) { return free_format(v, engine); });
 }
 BENCHMARK(free_format_per_value)->Arg(0)->Arg(1);
 
 void field_text_per_value(benchmark::State& state) {
-    const ArithmeticEngine* engine = engine_for(static_cast<int>(state.range(0)));
-    if (engine == nullptr) {
-        state.SkipWithError("no x87 unit");
-        return;
-    }
-    ArithmeticSession session;
-    state.SetLabel(engine->name());
-    for (auto _ : state) {
-        for (const float v : values()) benchmark::DoNotOptimize(field_text(v, 2, 3, *engine));
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values().size()));
+    each_value_on_engine(state, [](float v, const ArithmeticEngine& engine) { return field_text(v, 2, 3, engine); });
 }
 BENCHMARK(field_text_per_value)->Arg(0)->Arg(1);
 
 void snprintf_7g_per_value(benchmark::State& state) {
     char text[32];
-    for (auto _ : state) {
-        for (const float v : values()) {
-            benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.7G", static_cast<double>(v)));
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values().size()));
+    each_value(state, [&](float v) { return std::snprintf(text, sizeof text, "%.7G", static_cast<double>(v)); });
 }
 BENCHMARK(snprintf_7g_per_value);
 
 void to_chars_shortest_per_value(benchmark::State& state) {
     char text[32];
-    for (auto _ : state) {
-        for (const float v : values()) {
-            benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text, v));
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values().size()));
+    each_value(state, [&](float v) { return std::to_chars(text, text + sizeof text, v); });
 }
 BENCHMARK(to_chars_shortest_per_value);
 
 void to_chars_7_digits_per_value(benchmark::State& state) {
     char text[32];
-    for (auto _ : state) {
-        for (const float v : values()) {
-            benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text, v, std::chars_format::general, 7));
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values().size()));
+    each_value(state,
+               [&](float v) { return std::to_chars(text, text + sizeof text, v, std::chars_format::general, 7); });
 }
 BENCHMARK(to_chars_7_digits_per_value);
 
